@@ -1,0 +1,61 @@
+// Pellet fans: a volley of five pellets that move together for 2 frames,
+// spread into a fan for 24, then stand still for 2, still hitting.
+#include "Weapons.h"
+
+namespace robotkit {
+namespace {
+
+constexpr int kFlownTracks = 5;  // one per part
+constexpr int kFilledTracks = 8;
+
+// Phase 1 velocity by plane and track: track 2 keeps the heading, the others fan out around it.
+constexpr Velocity kFan[kHeadingCount][kFlownTracks] = {
+    {{-6, -12}, {-3, -14}, {0, -15}, {3, -14}, {6, -12}},
+    {{15, -6}, {14, -8}, {12, -12}, {8, -14}, {6, -15}},
+    {{12, -6}, {14, -3}, {15, 0}, {14, 3}, {12, 6}},
+    {{15, 6}, {14, 8}, {12, 12}, {8, 14}, {6, 15}},
+    {{-6, 12}, {-3, 14}, {0, 15}, {3, 14}, {6, 12}},
+    {{-15, 6}, {-14, 8}, {-12, 12}, {-8, 14}, {-6, 15}},
+    {{-12, -6}, {-14, -3}, {-15, 0}, {-14, 3}, {-12, 6}},
+    {{-15, -6}, {-14, -8}, {-12, -12}, {-8, -14}, {-6, -15}},
+};
+
+void SetCourse(ShotPhase& phase, Velocity velocity, std::int32_t duration, Link next) {
+    phase.velocityX = velocity.x;
+    phase.velocityY = velocity.y;
+    phase.duration = duration;
+    phase.nextPhase = next;
+}
+
+}  // namespace
+
+void FillPelletFan(WeaponDescriptor& weapon, ShotTrackTable& table, const PelletFanSpec& spec) {
+    WriteWeapon(weapon, {.ammunition = spec.ammunition, .hideOnHit = 1, .singleHit = 1, .volleys = 3,
+                         .shotsPerVolley = 5, .fireSound = "ATTACK1", .hitSound = "HITTED4", .trailCircles = 0});
+    // Part 5 is never launched, but its offset is written all the same.
+    for (int facing = 0; facing < kHeadingCount; ++facing)
+        for (int part = 0; part < 6; ++part) {
+            const Velocity at = HeadingVector(facing, spec.launchStraight, spec.launchDiagonal);
+            weapon.launchOffsets[facing][part] = {at.x, at.y};
+        }
+
+    const PhaseFields common{.damage = 8, .stun = spec.stun, .hitKind = 1, .halfHeight = spec.halfSize,
+                             .halfWidth = spec.halfSize, .spareWord = 1, .shotMode = ShotStraight, .guardBreak = 0,
+                             .knockBackMode = 1, .endOnOwnerHit = 0};
+    for (int plane = 0; plane < kHeadingCount; ++plane)
+        for (int track = 0; track < kFilledTracks; ++track) {
+            for (int n = 0; n < 3; ++n) {
+                ShotPhase& phase = Phase(table, plane, track, n);
+                WritePhase(phase, common);
+                phase.hitPhase = kNoLink;
+                WriteLaunchLinks(table, phase, track, 0);
+            }
+            SetCourse(Phase(table, plane, track, 2), {0, 0}, 2, kNoLink);
+            // Tracks past the five flown keep their old course in phases 0 and 1.
+            if (track >= kFlownTracks) continue;
+            SetCourse(Phase(table, plane, track, 0), HeadingVector(plane, 15, 12), 2, LinkToPhase(table, plane, track, 1));
+            SetCourse(Phase(table, plane, track, 1), kFan[plane][track], 24, LinkToPhase(table, plane, track, 2));
+        }
+}
+
+}  // namespace robotkit
