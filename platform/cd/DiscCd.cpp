@@ -27,7 +27,7 @@ public:
         // a worker: listing opens each drive, and a stuck one would hold the frame.
         if (drive == std::string{kFirstLetter, ':'} || !listed_) {
             auto listed = std::make_shared<std::vector<std::string>>();
-            const bool answered = player_.Ask([list = drives_.list, listed] { *listed = list(); });
+            const bool answered = player_.Workers().Ask([list = drives_.list, listed] { *listed = list(); });
             sources_ = answered ? std::move(*listed) : std::vector<std::string>{};
             listed_ = true;
         }
