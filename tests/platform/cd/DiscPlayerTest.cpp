@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -224,10 +225,64 @@ TEST(DriveList, AListThatHangsIsNoDriveAndHoldsNoLaterWalk) {
 // at all keep the disc; only "no medium" (3Ah) twice in a row is a disc gone.
 TEST(DriveStatus, OnlyNoMediumTwiceInARowIsADiscGone) {
     platform::MediumWatch watch;
-    for (int sense : {0x04, 0x28, -1, 0x04, 0x28, -1}) EXPECT_TRUE(watch.StillThere(sense)) << sense;
-    EXPECT_TRUE(watch.StillThere(0x3A)) << "once: a passing answer";
-    EXPECT_TRUE(watch.StillThere(0x04) && watch.StillThere(0x3A)) << "not in a row";
-    EXPECT_FALSE(watch.StillThere(0x3A));
+    auto sense = [](int code) { return platform::DriveAnswer{.sense = code}; };
+    for (int code : {0x04, 0x28, -1, 0x04, 0x28, -1}) EXPECT_TRUE(watch.StillThere(sense(code))) << code;
+    EXPECT_TRUE(watch.StillThere(sense(0x3A))) << "once: a passing answer";
+    EXPECT_TRUE(watch.StillThere(sense(0x04)) && watch.StillThere(sense(0x3A))) << "not in a row";
+    EXPECT_FALSE(watch.StillThere(sense(0x3A)));
+}
+
+// A drive as libcdio would answer it: a one-track disc whose status is the
+// test's answer, or waits at the script's gate.
+struct ScriptedDrive final : platform::DriveCalls {
+    bool ReadToc(platform::DiscToc& toc) override {
+        toc.count = 1;
+        toc.audio[1] = true;
+        toc.leadOut = 75;
+        return true;
+    }
+    bool Read(std::int32_t, int, std::uint8_t*) override { return true; }
+    platform::DriveAnswer Status() override {
+        if (stall) script->Wait();
+        std::lock_guard lock(mutex);
+        return answer;
+    }
+    void Answer(platform::DriveAnswer next) {
+        std::lock_guard lock(mutex);
+        answer = next;
+    }
+
+    std::shared_ptr<DiscScript> script = std::make_shared<DiscScript>();
+    std::atomic<bool> stall{false};
+    std::mutex mutex;
+    platform::DriveAnswer answer;
+};
+
+// A drive pulled out (ENODEV, ENXIO, its node gone) is a disc gone at once; a
+// status refused otherwise, or not answered in time, however often, is no news.
+TEST(DriveStatus, ADriveGoneIsGoneAtOnceAndOneThatDoesNotAnswerIsNot) {
+    for (const platform::DriveAnswer gone : {platform::DriveAnswer{.error = ENODEV}, platform::DriveAnswer{.error = ENXIO},
+                                             platform::DriveAnswer{.nodeGone = true}}) {
+        auto drive = std::make_shared<ScriptedDrive>();
+        platform::LibcdioSource source(drive, std::chrono::seconds(20));
+        ASSERT_EQ(source.Toc().count, 1);
+        drive->Answer({.sense = 0x04, .error = EIO});
+        EXPECT_TRUE(source.StillThere() && source.StillThere()) << "not ready";
+        drive->Answer(gone);
+        EXPECT_FALSE(source.StillThere()) << gone.error;
+    }
+
+    // A patience no status at the gate can meet, however fast the machine.
+    auto drive = std::make_shared<ScriptedDrive>();
+    platform::LibcdioSource source(drive, std::chrono::milliseconds(50));
+    drive->script->Close();
+    drive->stall = true;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(source.StillThere()) << "no answer is no news, not \"no medium\"";
+    EXPECT_EQ(drive->script->stalled, 1) << "one status asked while it hangs";
+    drive->stall = false;
+    drive->Answer({.error = ENODEV});
+    drive->script->Open();
+    for (const auto start = Clock::now(); source.StillThere();) ASSERT_LT(Since(start), 10) << "never asked again";
 }
 
 }  // namespace
