@@ -5,6 +5,7 @@
 #include "DiscCd.h"
 #include "DiscPlayer.h"
 #include "LibcdioSource.h"
+#include "PatientCd.h"
 #include "ScriptedDisc.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,6 @@ namespace {
 constexpr int kSectorSamples = 2 * DiscPlayer::kSectorFrames;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// Waits on the disc long enough for any machine: what a seek or an open
-// gives back is then the disc's doing, never the scheduler's.
-constexpr platform::DiscPatience kPatient{std::chrono::seconds(20), std::chrono::seconds(20)};
 
 class Player : public testing::Test {
 protected:
@@ -68,9 +65,7 @@ protected:
     DiscPlayer player;
 };
 
-// The game's seek patience, and an open's long enough that "at once" is plain
-// on any machine, against a disc that stalls until the test lets it go.
-constexpr platform::DiscPatience kStalling{.open = std::chrono::seconds(6)};
+constexpr double kOnePatience = std::chrono::duration<double>(kStalling.open).count();
 
 class StalledPlayer : public Player {
 protected:
@@ -181,7 +176,7 @@ TEST_F(StalledPlayer, AStalledDiscHoldsNeitherTheCloseNorTheNextOpenAndCostsOneT
     EXPECT_FALSE(openOther(player)) << "the read still hangs";
     auto start = Clock::now();
     EXPECT_FALSE(openOther(player));
-    EXPECT_LT(Since(start), 3) << "at once: well within one patience";
+    EXPECT_LT(Since(start), kOnePatience) << "at once: a second wait would take a whole patience";
 
     DiscPlayer stalled(kStalling);
     script->stallOpen = true;
@@ -189,7 +184,7 @@ TEST_F(StalledPlayer, AStalledDiscHoldsNeitherTheCloseNorTheNextOpenAndCostsOneT
         << "an open that does not answer is no disc";
     start = Clock::now();
     EXPECT_FALSE(openOther(stalled));
-    EXPECT_LT(Since(start), 3) << "at once: well within one patience";
+    EXPECT_LT(Since(start), kOnePatience) << "at once: a second wait would take a whole patience";
     EXPECT_EQ(std::pair(script->stalled.load(), opened.load()), std::pair(2, 0))
         << "the read and the open still wait, and no other worker began";
 
