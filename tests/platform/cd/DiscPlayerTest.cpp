@@ -256,8 +256,8 @@ struct ScriptedDrive final : platform::DriveCalls {
 // A drive pulled out (ENODEV, ENXIO, its node gone) is a disc gone at once; a
 // status refused otherwise, or not answered in time, however often, is no news.
 TEST(DriveStatus, ADriveGoneIsGoneAtOnceAndOneThatDoesNotAnswerIsNot) {
-    for (const platform::DriveAnswer gone : {platform::DriveAnswer{.error = ENODEV}, platform::DriveAnswer{.error = ENXIO},
-                                             platform::DriveAnswer{.nodeGone = true}}) {
+    using platform::DriveAnswer;
+    for (const DriveAnswer gone : {DriveAnswer{.error = ENODEV}, DriveAnswer{.error = ENXIO}, DriveAnswer{.nodeGone = true}}) {
         auto drive = std::make_shared<ScriptedDrive>();
         platform::LibcdioSource source(drive, std::chrono::seconds(20));
         ASSERT_EQ(source.Toc().count, 1);
@@ -272,8 +272,10 @@ TEST(DriveStatus, ADriveGoneIsGoneAtOnceAndOneThatDoesNotAnswerIsNot) {
     platform::LibcdioSource source(drive, std::chrono::milliseconds(50));
     drive->script->Close();
     drive->stall = true;
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(source.StillThere()) << "no answer is no news, not \"no medium\"";
-    EXPECT_EQ(drive->script->stalled, 1) << "one status asked while it hangs";
+    EXPECT_TRUE(source.StillThere()) << "no answer in time is no news";
+    for (const auto start = Clock::now(); drive->script->stalled == 0;) ASSERT_LT(Since(start), 10);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(source.StillThere()) << "nor is a status still hanging: not \"no medium\"";
+    EXPECT_EQ(drive->script->stalled, 1) << "no second status while one hangs";
     drive->stall = false;
     drive->Answer({.error = ENODEV});
     drive->script->Open();
