@@ -80,11 +80,9 @@ int main(int argc, char** argv) {
 
     const RealBackends backends;
     Devices devices{};
-    backends.Provide(devices);
     ScriptedKeys keys;
+    const std::unique_ptr<TForm1> form = backends.MakeForm(devices);
     devices.services.keyboard = &keys;
-    std::unique_ptr<TForm1> form(new TForm1(devices));
-    form->MediaPlayer1 = backends.cd.get();
     platform::Application& application = *devices.services.application;
     application.SetCloseHandler([&] { form->FormClose(); });
 

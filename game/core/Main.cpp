@@ -14,10 +14,7 @@ int main() {
 
     // The device objects live outside the game state, for the whole run.
     Devices devices{};
-    backends.Provide(devices);
-
-    std::unique_ptr<TForm1> form(new TForm1(devices));
-    form->MediaPlayer1 = backends.cd.get();
+    const std::unique_ptr<TForm1> form = backends.MakeForm(devices);
     platform::Application& application = *devices.services.application;
     try {
         application.SetCloseHandler([&] { form->FormClose(); });

@@ -1,9 +1,10 @@
-// The real back ends, made in the game's order and handed to its devices: one
-// wiring for Torvane and for the benches that run the real game.
+// The real back ends, made in the game's order and handed to its devices and
+// its form: one wiring for Torvane and for the benches that run the real game.
 #pragma once
 
 #include "CompiledResources.h"
 #include "Devices.h"
+#include "GameState.h"
 #include "PlayerBackends.h"
 #include "SdlVideo.h"
 
@@ -24,5 +25,13 @@ struct RealBackends {
         devices.services.system = system.get();
         devices.services.files = files.get();
         devices.services.resources = &CompiledResources();
+    }
+
+    // The one form, on `devices` as provided here, its CD player wired.
+    std::unique_ptr<TForm1> MakeForm(Devices& devices) const {
+        Provide(devices);
+        std::unique_ptr<TForm1> form(new TForm1(devices));
+        form->MediaPlayer1 = cd.get();
+        return form;
     }
 };

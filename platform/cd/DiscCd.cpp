@@ -16,30 +16,30 @@ constexpr char kFirstLetter = 'B', kLastLetter = 'N';
 
 class DiscCd final : public CdAudio {
 public:
-    explicit DiscCd(DiscDrives drives) : drives_(std::move(drives)) {}
+    DiscCd(DiscDrives drives, DiscPatience patience) : drives_(std::move(drives)), player_(patience) {}
     ~DiscCd() override {
         Close();
         if (audio_) ReleaseSdlAudio();
     }
 
+    // The drives are listed afresh as each walk over the names begins.
     DriveType TypeOfDrive(const std::string& drive) override {
-        // The drives are listed afresh as each walk over the names begins, on
-        // a worker: listing opens each drive, and a stuck one would hold the frame.
-        if (drive == std::string{kFirstLetter, ':'} || !listed_) {
-            auto listed = std::make_shared<std::vector<std::string>>();
-            const bool answered = player_.Ask([list = drives_.list, listed] { *listed = list(); });
-            sources_ = answered ? std::move(*listed) : std::vector<std::string>{};
-            listed_ = true;
-        }
+        if (drive == std::string{kFirstLetter, ':'} || !listed_) List();
         const int slot = Slot(drive);
         return slot >= 0 && slot < static_cast<int>(sources_.size()) ? DriveType::CdRom : DriveType::NoDrive;
     }
 
+    // The walk before it listed the drives; an open lists them itself only
+    // when none did since the last open: one patience for a list, one for an open.
     bool Open(const std::string& drive) override {
         Close();
-        if (TypeOfDrive(drive) != DriveType::CdRom) return Fail("The specified device is not open or is not recognized.");
+        if (!listed_) List();
+        listed_ = false;
+        const int slot = Slot(drive);
+        if (slot < 0 || slot >= static_cast<int>(sources_.size()))
+            return Fail("The specified device is not open or is not recognized.");
         if (!OpenAudio()) return Fail("There is no audio device to play the disc through.");
-        const std::string source = sources_[Slot(drive)];
+        const std::string source = sources_[slot];
         if (!player_.Open([open = drives_.open, source] { return open(source); }))
             return Fail("The CD device could not be opened: " + source);
         if (!Mix_RegisterEffect(MIX_CHANNEL_POST, &DiscCd::Mix, nullptr, &player_)) {
@@ -92,6 +92,14 @@ public:
     bool Stop() override { return player_.Stop(); }
 
 private:
+    // On the player's workers: listing opens each drive, and a stuck one would hold the frame.
+    void List() {
+        auto listed = std::make_shared<std::vector<std::string>>();
+        const bool answered = player_.Workers().Ask([list = drives_.list, listed] { *listed = list(); });
+        sources_ = answered ? std::move(*listed) : std::vector<std::string>{};
+        listed_ = true;
+    }
+
     static int Slot(const std::string& drive) {
         if (drive.size() != 2 || drive[1] != ':' || drive[0] < kFirstLetter || drive[0] > kLastLetter) return -1;
         return drive[0] - kFirstLetter;
@@ -121,7 +129,7 @@ private:
 
     DiscDrives drives_;
     std::vector<std::string> sources_;
-    bool listed_ = false;
+    bool listed_ = false;  // since the last open
     DiscPlayer player_;
     std::string error_;
     bool triedAudio_ = false, audio_ = false;
@@ -129,6 +137,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CdAudio> MakeDiscCdAudio(DiscDrives drives) { return std::make_unique<DiscCd>(std::move(drives)); }
+std::unique_ptr<CdAudio> MakeDiscCdAudio(DiscDrives drives, DiscPatience patience) {
+    return std::make_unique<DiscCd>(std::move(drives), patience);
+}
 
 }  // namespace platform

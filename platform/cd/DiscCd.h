@@ -5,12 +5,13 @@
 #pragma once
 
 #include "CdAudio.h"
+#include "DiscPlayer.h"
 #include "DiscSource.h"
 
 #include <memory>
 
 namespace platform {
 
-std::unique_ptr<CdAudio> MakeDiscCdAudio(DiscDrives drives);
+std::unique_ptr<CdAudio> MakeDiscCdAudio(DiscDrives drives, DiscPatience patience = {});
 
 }  // namespace platform

@@ -23,37 +23,6 @@ std::int16_t Saturate(int value) { return static_cast<std::int16_t>(std::clamp(v
 
 }  // namespace
 
-// The end of one thread the player started, as the player waits for it.
-struct DiscPlayer::Worker {
-    using Clock = std::chrono::steady_clock;
-
-    std::mutex mutex;
-    std::condition_variable done;
-    bool ended = false;
-    std::atomic<Clock::rep> busySince{0};  // when the call on the disc under way began; 0: none
-
-    // Runs one call on the disc, noting how long it has taken so far.
-    template <typename Call>
-    auto Busy(Call call) {
-        busySince = Clock::now().time_since_epoch().count();
-        auto answer = call();
-        busySince = 0;
-        return answer;
-    }
-    // A call under way counts against the patience from its start.
-    Clock::time_point Deadline(Clock::time_point deadline, Clock::duration patience) const {
-        const Clock::rep since = busySince;
-        return since ? std::min(deadline, Clock::time_point(Clock::duration(since)) + patience) : deadline;
-    }
-    void End() {
-        {
-            std::lock_guard lock(mutex);
-            ended = true;
-        }
-        done.notify_all();
-    }
-};
-
 // What the game, the mixer and the worker share for one open. The worker
 // holds it as long as it runs, so a worker stuck in a read outlives the close.
 struct DiscPlayer::Session {
@@ -63,7 +32,7 @@ struct DiscPlayer::Session {
     };
 
     DiscToc toc;  // fixed once the open is done
-    const std::shared_ptr<Worker> worker = std::make_shared<Worker>();
+    const std::shared_ptr<BoundedWorker::Thread> worker = std::make_shared<BoundedWorker::Thread>();
 
     // Read by the game thread every frame.
     std::atomic<bool> present{false};
@@ -91,21 +60,10 @@ struct DiscPlayer::Session {
     }
 };
 
-// A worker let go is waited for within the patience of what is about to start,
-// and of the call it is in: one that outlasts it is stuck, and nothing new
-// starts until it ends.
-bool DiscPlayer::NoneStuck(std::chrono::steady_clock::time_point deadline) {
-    std::erase_if(behind_, [&](const std::shared_ptr<Worker>& worker) {
-        std::unique_lock lock(worker->mutex);
-        return worker->done.wait_until(lock, worker->Deadline(deadline, patience_.open), [&] { return worker->ended; });
-    });
-    return behind_.empty();
-}
-
 bool DiscPlayer::Open(Opener open) {
     Close();
     const auto deadline = std::chrono::steady_clock::now() + patience_.open;
-    if (!NoneStuck(deadline)) return false;
+    if (!workers_.NoneStuck(deadline)) return false;
     auto session = std::make_shared<Session>();
     try {
         std::thread(&DiscPlayer::Work, session, std::move(open)).detach();
@@ -116,32 +74,11 @@ bool DiscPlayer::Open(Opener open) {
     const bool answered = session->ready.wait_until(lock, deadline, [&] { return session->opened; });
     if (!answered || !session->found) {
         session->quit = true;  // a worker still opening ends on its own when the disc answers
-        behind_.push_back(session->worker);
+        workers_.LetGo(session->worker);
         return false;
     }
     session_ = std::move(session);
     return true;
-}
-
-bool DiscPlayer::Ask(std::function<void()> job) {
-    const auto deadline = std::chrono::steady_clock::now() + patience_.open;
-    if (!NoneStuck(deadline)) return false;
-    auto worker = std::make_shared<Worker>();
-    try {
-        std::thread([worker, job = std::move(job)] {
-            worker->Busy([&] {
-                job();
-                return true;
-            });
-            worker->End();
-        }).detach();
-    } catch (const std::system_error&) {
-        return false;
-    }
-    std::unique_lock lock(worker->mutex);
-    if (worker->done.wait_until(lock, deadline, [&] { return worker->ended; })) return true;
-    behind_.push_back(worker);
-    return false;
 }
 
 void DiscPlayer::Close() {
@@ -154,7 +91,7 @@ void DiscPlayer::Close() {
         session_->mode = static_cast<int>(CdMode::NotOpen);
     }
     session_->wake.notify_all();
-    behind_.push_back(session_->worker);
+    workers_.LetGo(session_->worker);
     session_.reset();
 }
 
@@ -247,7 +184,7 @@ void DiscPlayer::MixInto(std::int16_t* stream, int samples) {
 
 void DiscPlayer::Work(const std::shared_ptr<Session>& session, const Opener& open) {
     Session& s = *session;
-    Worker& worker = *s.worker;
+    BoundedWorker::Thread& worker = *s.worker;
     std::unique_ptr<DiscSource> source = open ? worker.Busy(open) : nullptr;
     std::vector<std::uint8_t> bytes(kReadSectors * DiscSource::kSectorBytes);
     const DiscToc& toc = source ? source->Toc() : DiscToc{};

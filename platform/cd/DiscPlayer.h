@@ -2,20 +2,17 @@
 // into a ring of about two seconds that the audio thread mixes from. Any
 // source drives it. The game's queries read what the two threads keep; only
 // the open and a seek wait on the disc, each for a bounded time. A close
-// leaves the worker to end, and release its source, once the disc answers.
-// A worker left behind is waited for once, within the open's patience counted
-// from the start of the call it is in; one that outlasts it is stuck, and no
-// other worker starts until it ends: a disc that never answers costs one
-// thread and one wait, however often it is opened.
+// leaves the worker to end, and release its source, once the disc answers;
+// the workers follow BoundedWorker's rule under the open's patience.
 #pragma once
 
+#include "BoundedWorker.h"
 #include "DiscSource.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace platform {
 
@@ -38,13 +35,14 @@ public:
     // will not open, has not answered within the patience, or a worker left
     // behind is still stuck; a source without a disc, or whose first sound
     // cannot be read, opens with no media.
-    explicit DiscPlayer(DiscPatience patience = {}) : patience_(patience) {}
+    explicit DiscPlayer(DiscPatience patience = {}) : patience_(patience), workers_(patience.open) {}
     bool Open(Opener open);
-    // Runs `job` on a worker of its own under the open's patience and rule:
-    // false when it has not ended by then, or was not started.
-    bool Ask(std::function<void()> job);
     void Close();
     ~DiscPlayer() { Close(); }
+
+    // Whatever else is asked of the discs (a drive list) goes by the same rule,
+    // so a stuck drive holds it as it holds the next open.
+    BoundedWorker& Workers() { return workers_; }
 
     bool IsOpen() const { return session_ != nullptr; }
     // While the disc plays, each call has the worker check the disc once:
@@ -66,13 +64,11 @@ public:
 
 private:
     struct Session;
-    struct Worker;
     static void Work(const std::shared_ptr<Session>& session, const Opener& open);
-    bool NoneStuck(std::chrono::steady_clock::time_point deadline);
 
     const DiscPatience patience_;
+    BoundedWorker workers_;
     std::shared_ptr<Session> session_;
-    std::vector<std::shared_ptr<Worker>> behind_;  // workers let go that may not have ended
 };
 
 }  // namespace platform

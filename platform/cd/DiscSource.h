@@ -1,5 +1,5 @@
-// A disc as the player sees it: a table of contents and sectors to read,
-// from a drive or an image through libcdio, or from a test's script. The
+// A disc as the player sees it: a table of contents and sectors to read, from
+// a drive (libcdio), an image (our own reader), or a test's script. The
 // player calls a source only from its worker thread, and any call may take as
 // long as the disc does.
 #pragma once
@@ -41,8 +41,8 @@ public:
     const DiscToc& Toc() const { return toc_; }
     // `sectors` whole audio sectors from `first` into `bytes`; false when they cannot be read.
     virtual bool Read(std::int32_t first, int sectors, std::uint8_t* bytes) = 0;
-    // False once the disc opened is no longer there: taken out, or its image
-    // removed or replaced.
+    // False once the disc opened is no longer there: taken out, its drive
+    // pulled out, or its image removed or replaced.
     virtual bool StillThere() = 0;
 
 protected:

@@ -1,7 +1,5 @@
 #include "LibcdioSource.h"
 
-#include "ImageSource.h"
-
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
 #include <cdio/memory.h>
@@ -10,84 +8,78 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cerrno>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace platform {
 namespace {
 
-constexpr unsigned kDriveAskMs = 2000;  // a status asked no longer than this; no answer is no news
-
-// libcdio's notes on odd images and absent drives are no business of the player's.
+// libcdio's notes on absent drives are no business of the player's.
 void Quiet(cdio_log_level_t, const char*) {}
 
-// A drive; images go to our own reader.
-class LibcdioSource final : public DiscSource {
+// One drive through libcdio, on two handles: reads and the table on one (the
+// player's worker), the status on the other (a thread of its own, beside a
+// read): libcdio keeps a handle's last answer in the handle, so none is shared.
+class LibcdioCalls final : public DriveCalls {
 public:
-    explicit LibcdioSource(CdIo_t* disc) : disc_(disc) {
-        if (!ReadToc(disc_, toc_)) toc_ = {};
+    // Nothing when the drive will not open.
+    static std::shared_ptr<LibcdioCalls> Open(const std::string& device) {
+        struct stat info {};
+        if (::stat(device.c_str(), &info) != 0 || !S_ISBLK(info.st_mode)) return nullptr;
+        auto calls = std::shared_ptr<LibcdioCalls>(new LibcdioCalls(device, info.st_rdev));
+        if (!calls->reader_ || !calls->asker_) return nullptr;
+        return calls;
     }
-    ~LibcdioSource() override { cdio_destroy(disc_); }
+    ~LibcdioCalls() override {
+        if (reader_) cdio_destroy(reader_);
+        if (asker_) cdio_destroy(asker_);
+    }
+
+    bool ReadToc(DiscToc& toc) override;
 
     bool Read(std::int32_t first, int sectors, std::uint8_t* bytes) override {
         auto read = [&] {
-            return cdio_read_audio_sectors(disc_, bytes, first, static_cast<unsigned>(sectors)) == DRIVER_OP_SUCCESS;
+            return cdio_read_audio_sectors(reader_, bytes, first, static_cast<unsigned>(sectors)) == DRIVER_OP_SUCCESS;
         };
         // One more try for a drive's passing hiccup.
         return read() || read();
     }
 
-    bool StillThere() override {
-        return watch_.StillThere(mmc_test_unit_ready(disc_, kDriveAskMs) == DRIVER_OP_SUCCESS ? -1 : Sense());
+    DriveAnswer Status() override {
+        struct stat info {};
+        if (::stat(device_.c_str(), &info) != 0 ? errno == ENOENT || errno == ENOTDIR
+                                                : !S_ISBLK(info.st_mode) || info.st_rdev != node_)
+            return {.nodeGone = true};
+        errno = 0;
+        const bool ready = mmc_test_unit_ready(asker_, LibcdioSource::kDriveAsk.count()) == DRIVER_OP_SUCCESS;
+        const int error = errno;  // the packet command's, as libcdio leaves it
+        return ready ? DriveAnswer{} : DriveAnswer{.sense = Sense(), .error = error};
     }
 
 private:
-    // The additional sense code of the drive's last answer; -1 when it gave none.
+    LibcdioCalls(const std::string& device, dev_t node)
+        : device_(device), node_(node), reader_(cdio_open(device.c_str(), DRIVER_DEVICE)),
+          asker_(cdio_open(device.c_str(), DRIVER_DEVICE)) {}
+
+    // The additional sense code of the status's last answer; -1 when it gave none.
     int Sense() const {
         cdio_mmc_request_sense_t* sense = nullptr;
-        const int code = mmc_last_cmd_sense(disc_, &sense) > 12 && sense ? sense->asc : -1;
+        const int code = mmc_last_cmd_sense(asker_, &sense) > 12 && sense ? sense->asc : -1;
         cdio_free(sense);
         return code;
     }
 
-    CdIo_t* disc_;
-    MediumWatch watch_;
+    const std::string device_;
+    const dev_t node_;
+    CdIo_t* const reader_;
+    CdIo_t* const asker_;
 };
 
-// A drive (a device file) or an image (its .cue or .bin), which our own
-// reader takes; nothing when it will not open. A drive without a disc opens,
-// with no tracks.
-std::unique_ptr<DiscSource> OpenSource(const std::string& source) {
-    struct stat info {};
-    if (source.empty() || ::stat(source.c_str(), &info) != 0) return nullptr;
-    if (!S_ISBLK(info.st_mode)) return OpenImage(source);
-    CdIo_t* disc = cdio_open(source.c_str(), DRIVER_DEVICE);
-    if (!disc) return nullptr;
-    return std::make_unique<LibcdioSource>(disc);
-}
-
-// The drive or image behind each name, from "B:" on.
-std::vector<std::string> ListSources() {
-    if (const char* named = std::getenv("VORNTAK_CD"); named && *named) return {named};
-    std::vector<std::string> sources;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> seen;  // /dev/cdrom and /dev/sr0 are one drive
-    char** devices = cdio_get_devices(DRIVER_DEVICE);
-    for (char** device = devices; device && *device; ++device) {
-        struct stat info {};
-        if (::stat(*device, &info) != 0) continue;
-        const auto key = S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode) ? std::pair<std::uint64_t, std::uint64_t>(0, info.st_rdev)
-                                                                        : std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
-        if (seen.insert(key).second) sources.push_back(*device);
-    }
-    cdio_free_device_list(devices);
-    return sources;
-}
-
-}  // namespace
-
-bool ReadToc(CdIo_t* disc, DiscToc& toc) {
+bool LibcdioCalls::ReadToc(DiscToc& toc) {
     toc = {};
+    CdIo_t* disc = reader_;
     const track_t first = cdio_get_first_track_num(disc), count = cdio_get_num_tracks(disc);
     // Tracks are numbered from 1 on every disc the game knows; others are not played.
     if (first != 1 || count == CDIO_INVALID_TRACK || count < 1 || count > DiscToc::kMaxTracks) return false;
@@ -107,9 +99,56 @@ bool ReadToc(CdIo_t* disc, DiscToc& toc) {
     return toc.index1[1] >= 0 && toc.leadOut != CDIO_INVALID_LSN && toc.leadOut > previous;
 }
 
+std::unique_ptr<DiscSource> OpenDrive(const std::string& device) {
+    auto calls = LibcdioCalls::Open(device);
+    if (!calls) return nullptr;
+    return std::make_unique<LibcdioSource>(std::move(calls));
+}
+
+// The drive behind each name, from "B:" on.
+std::vector<std::string> ListDrives() {
+    std::vector<std::string> drives;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> seen;  // /dev/cdrom and /dev/sr0 are one drive
+    char** devices = cdio_get_devices(DRIVER_DEVICE);
+    for (char** device = devices; device && *device; ++device) {
+        struct stat info {};
+        if (::stat(*device, &info) != 0) continue;
+        const bool node = S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode);
+        const auto key = node ? std::pair<std::uint64_t, std::uint64_t>(0, info.st_rdev)
+                              : std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
+        if (seen.insert(key).second) drives.push_back(*device);
+    }
+    cdio_free_device_list(devices);
+    return drives;
+}
+
+}  // namespace
+
+bool MediumWatch::StillThere(const DriveAnswer& answer) {
+    if (answer.nodeGone || answer.error == ENODEV || answer.error == ENXIO) return false;
+    absent_ = answer.sense == kNoMedium ? absent_ + 1 : 0;
+    return absent_ < 2;
+}
+
+LibcdioSource::LibcdioSource(std::shared_ptr<DriveCalls> drive, std::chrono::milliseconds patience)
+    : drive_(std::move(drive)), asking_(patience) {
+    if (!drive_->ReadToc(toc_)) toc_ = {};
+}
+
+bool LibcdioSource::Read(std::int32_t first, int sectors, std::uint8_t* bytes) {
+    return drive_->Read(first, sectors, bytes);
+}
+
+bool LibcdioSource::StillThere() {
+    auto answer = std::make_shared<DriveAnswer>();
+    // No answer in time, or a status still stuck from before, is no news.
+    if (!asking_.Ask([drive = drive_, answer] { *answer = drive->Status(); })) return true;
+    return watch_.StillThere(*answer);
+}
+
 DiscDrives LibcdioDrives() {
     cdio_log_set_handler(&Quiet);
-    return {&ListSources, &OpenSource};
+    return {&ListDrives, &OpenDrive};
 }
 
 }  // namespace platform

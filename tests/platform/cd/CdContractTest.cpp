@@ -6,7 +6,7 @@
 #include "CdAudio.h"
 #include "DiscImage.h"
 #include "FakeCd.h"
-#include "PlayerBackends.h"
+#include "PatientCd.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ struct ImageDrive {
     void TakeOut() { std::filesystem::rename(folder.path / "disc.bin", folder.path / "gone.bin"); }
 
     DiscFolder folder;
-    std::unique_ptr<platform::CdAudio> cd = platform::MakeLibcdioCdAudio();
+    std::unique_ptr<platform::CdAudio> cd = MakePatientCd();
 };
 
 // The same image as a ripper may write it: the file named in other letters,

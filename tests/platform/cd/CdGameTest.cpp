@@ -4,7 +4,7 @@
 #include "DiscCd.h"
 #include "DiscImage.h"
 #include "GameFixture.h"
-#include "PlayerBackends.h"
+#include "PatientCd.h"
 #include "ScriptedDisc.h"
 #include "ScriptedPlayer.h"
 
@@ -72,7 +72,7 @@ protected:
     }
 
     DiscFolder disc;
-    std::unique_ptr<platform::CdAudio> realCd = platform::MakeLibcdioCdAudio();
+    std::unique_ptr<platform::CdAudio> realCd = MakePatientCd();
     std::set<int> shownTracks;
 };
 
@@ -112,13 +112,16 @@ TEST_F(CdGame, TheChosenTrackIsTheFightsClock) {
     EXPECT_EQ(form->MusicSource, MusicCd) << "the next bout prepares the disc again";
 }
 
+// Track 1 lasts a minute here: the fight's clock cannot end it before the
+// rename is noticed, however busy the machine.
 TEST_F(CdGame, ADiscGoneInTheFightSoundsCut1AndTheNextBoutHasMidi) {
+    setenv("VORNTAK_CD", WriteDiscImage(disc.path, "long", {{75 * 60, 440, 0}, {75, 660, 0}, {75, 880, 0}}).c_str(), 1);
     EnterVersus();
     PlayOut(StageVersus);
     PlayOut(StageIntro);
     ASSERT_EQ(form->GameStage, StageFight);
     SDL_Delay(100);
-    fs::rename(disc.path / "disc.bin", disc.path / "gone.bin");
+    fs::rename(disc.path / "long.bin", disc.path / "gone.bin");
     EXPECT_LT(PlayWhile([&] { return form->MusicSource == MusicCd; }, 10), 10) << "never noticed";
     ASSERT_EQ(system.wavePlays.size(), 2u) << "the versus screen's stop, then the sound";
     EXPECT_EQ(fs::path(system.wavePlays[1].path).filename(), "Cut1.wav");
@@ -127,7 +130,7 @@ TEST_F(CdGame, ADiscGoneInTheFightSoundsCut1AndTheNextBoutHasMidi) {
     for (int f = 0; f < 200; ++f) Frame();
     EXPECT_EQ(form->GameStage, StageFight) << "no clock now: only a knock-out ends it";
 
-    fs::rename(disc.path / "gone.bin", disc.path / "disc.bin");
+    fs::rename(disc.path / "gone.bin", disc.path / "long.bin");
     form->GameStage = StageVersus;
     form->StageFrameCounter = 0;
     form->ToBefore();
@@ -143,12 +146,13 @@ TEST_F(CdGame, ADiscGoneInTheFightSoundsCut1AndTheNextBoutHasMidi) {
 
 // A disc that stops answering mid-fight: F1 leaves the fight at once, the
 // next bouts are MIDI while the read still hangs (no second worker), and Esc
-// ends the game, none of them waiting for the read to end.
+// ends the game, none of them waiting for the read to end: had one waited, the
+// gate's own bound would have ended the read first.
 TEST_F(CdGame, AStalledReadHoldsNeitherF1NorTheNextBoutNorEsc) {
     auto script = std::make_shared<DiscScript>();
     script->stallFrom = 60;  // within a second of track 1
     script->Close();
-    realCd = platform::MakeDiscCdAudio(ScriptedDrives(script));
+    realCd = platform::MakeDiscCdAudio(ScriptedDrives(script), kStalling);
     form->MediaPlayer1 = realCd.get();
     EnterVersus();
     ASSERT_EQ(std::tuple(form->MusicSource, form->CdTrackCount), std::tuple(MusicCd, 3));
@@ -159,7 +163,6 @@ TEST_F(CdGame, AStalledReadHoldsNeitherF1NorTheNextBoutNorEsc) {
     PlayWhile([] { return true; }, 0.2);
     EXPECT_EQ(form->GameStage, StageFight) << "the fight goes on in silence";
 
-    const auto start = std::chrono::steady_clock::now();
     form->FormKeyDown(platform::VkF1);
     EXPECT_EQ(form->GameStage, StageModeMenu);
     for (int bout = 0; bout < 2; ++bout) {
@@ -169,10 +172,22 @@ TEST_F(CdGame, AStalledReadHoldsNeitherF1NorTheNextBoutNorEsc) {
     form->FormKeyDown(platform::VkEscape);
     EXPECT_TRUE(video->application.Closed());
     realCd.reset();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10) << "held by the read";
     EXPECT_EQ(std::pair(script->stalled.load(), script->opens.load()), std::pair(1, 1))
         << "the read still waits, left behind, and no other worker began";
     script->Open();
+}
+
+// Each bout lists the drives once and opens the disc once: one patience for
+// each at most before the versus screen shows.
+TEST_F(CdGame, EachBoutListsTheDrivesOnceAndOpensTheDiscOnce) {
+    auto script = std::make_shared<DiscScript>();
+    realCd = MakePatientCd(ScriptedDrives(script));
+    form->MediaPlayer1 = realCd.get();
+    for (int bout = 1; bout <= 2; ++bout) {
+        EnterVersus();
+        EXPECT_EQ(std::tuple(form->MusicSource, script->lists.load(), script->opens.load()),
+                  std::tuple(MusicCd, bout, bout));
+    }
 }
 
 // Sheets made to break an image's reader: a lone TRACK 99, and a sheet whose

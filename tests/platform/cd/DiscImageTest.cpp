@@ -1,7 +1,7 @@
 // A BIN/CUE image opened as the players' back end opens it: which sheets are
 // a disc, where the data file is found, and what its reads give.
 #include "DiscImage.h"
-#include "LibcdioSource.h"
+#include "DiscChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 std::unique_ptr<platform::DiscSource> OpenSoon(const std::string& path) {
     auto opened = std::make_shared<std::promise<std::unique_ptr<platform::DiscSource>>>();
     auto answer = opened->get_future();
-    std::thread([opened, path] { opened->set_value(platform::LibcdioDrives().open(path)); }).detach();
+    std::thread([opened, path] { opened->set_value(platform::ChosenDiscs().open(path)); }).detach();
     if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ADD_FAILURE() << "the open of " << path << " never returned";
         return nullptr;

@@ -3,7 +3,7 @@
 // pregap and after the end.
 #include "DiscImage.h"
 #include "CdAudio.h"
-#include "PlayerBackends.h"
+#include "PatientCd.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(DiscMix, TheTracksSoundWhereTheDiscHoldsThemAtOneLevel) {
     } restore;
 
     {
-        auto cd = platform::MakeLibcdioCdAudio();
+        auto cd = MakePatientCd();
         ASSERT_TRUE(cd->Open("B:")) << cd->ErrorText();
         cd->Seek(platform::Tmsf(1));  // it may give up on a busy machine: the play starts as the sound comes
         ASSERT_TRUE(cd->Play());

@@ -5,11 +5,13 @@
 #include "DiscCd.h"
 #include "DiscPlayer.h"
 #include "LibcdioSource.h"
+#include "PatientCd.h"
 #include "ScriptedDisc.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -23,10 +25,6 @@ namespace {
 constexpr int kSectorSamples = 2 * DiscPlayer::kSectorFrames;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// Waits on the disc long enough for any machine: what a seek or an open
-// gives back is then the disc's doing, never the scheduler's.
-constexpr platform::DiscPatience kPatient{std::chrono::seconds(20), std::chrono::seconds(20)};
 
 class Player : public testing::Test {
 protected:
@@ -67,9 +65,7 @@ protected:
     DiscPlayer player;
 };
 
-// The game's seek patience, and an open's long enough that "at once" is plain
-// on any machine, against a disc that stalls until the test lets it go.
-constexpr platform::DiscPatience kStalling{.open = std::chrono::seconds(6)};
+constexpr double kOnePatience = std::chrono::duration<double>(kStalling.open).count();
 
 class StalledPlayer : public Player {
 protected:
@@ -180,7 +176,7 @@ TEST_F(StalledPlayer, AStalledDiscHoldsNeitherTheCloseNorTheNextOpenAndCostsOneT
     EXPECT_FALSE(openOther(player)) << "the read still hangs";
     auto start = Clock::now();
     EXPECT_FALSE(openOther(player));
-    EXPECT_LT(Since(start), 3) << "at once: well within one patience";
+    EXPECT_LT(Since(start), kOnePatience) << "at once: a second wait would take a whole patience";
 
     DiscPlayer stalled(kStalling);
     script->stallOpen = true;
@@ -188,7 +184,7 @@ TEST_F(StalledPlayer, AStalledDiscHoldsNeitherTheCloseNorTheNextOpenAndCostsOneT
         << "an open that does not answer is no disc";
     start = Clock::now();
     EXPECT_FALSE(openOther(stalled));
-    EXPECT_LT(Since(start), 3) << "at once: well within one patience";
+    EXPECT_LT(Since(start), kOnePatience) << "at once: a second wait would take a whole patience";
     EXPECT_EQ(std::pair(script->stalled.load(), opened.load()), std::pair(2, 0))
         << "the read and the open still wait, and no other worker began";
 
@@ -224,10 +220,66 @@ TEST(DriveList, AListThatHangsIsNoDriveAndHoldsNoLaterWalk) {
 // at all keep the disc; only "no medium" (3Ah) twice in a row is a disc gone.
 TEST(DriveStatus, OnlyNoMediumTwiceInARowIsADiscGone) {
     platform::MediumWatch watch;
-    for (int sense : {0x04, 0x28, -1, 0x04, 0x28, -1}) EXPECT_TRUE(watch.StillThere(sense)) << sense;
-    EXPECT_TRUE(watch.StillThere(0x3A)) << "once: a passing answer";
-    EXPECT_TRUE(watch.StillThere(0x04) && watch.StillThere(0x3A)) << "not in a row";
-    EXPECT_FALSE(watch.StillThere(0x3A));
+    auto sense = [](int code) { return platform::DriveAnswer{.sense = code}; };
+    for (int code : {0x04, 0x28, -1, 0x04, 0x28, -1}) EXPECT_TRUE(watch.StillThere(sense(code))) << code;
+    EXPECT_TRUE(watch.StillThere(sense(0x3A))) << "once: a passing answer";
+    EXPECT_TRUE(watch.StillThere(sense(0x04)) && watch.StillThere(sense(0x3A))) << "not in a row";
+    EXPECT_FALSE(watch.StillThere(sense(0x3A)));
+}
+
+// A drive as libcdio would answer it: a one-track disc whose status is the
+// test's answer, or waits at the script's gate.
+struct ScriptedDrive final : platform::DriveCalls {
+    bool ReadToc(platform::DiscToc& toc) override {
+        toc.count = 1;
+        toc.audio[1] = true;
+        toc.leadOut = 75;
+        return true;
+    }
+    bool Read(std::int32_t, int, std::uint8_t*) override { return true; }
+    platform::DriveAnswer Status() override {
+        if (stall) script->Wait();
+        std::lock_guard lock(mutex);
+        return answer;
+    }
+    void Answer(platform::DriveAnswer next) {
+        std::lock_guard lock(mutex);
+        answer = next;
+    }
+
+    std::shared_ptr<DiscScript> script = std::make_shared<DiscScript>();
+    std::atomic<bool> stall{false};
+    std::mutex mutex;
+    platform::DriveAnswer answer;
+};
+
+// A drive pulled out (ENODEV, ENXIO, its node gone) is a disc gone at once; a
+// status refused otherwise, or not answered in time, however often, is no news.
+TEST(DriveStatus, ADriveGoneIsGoneAtOnceAndOneThatDoesNotAnswerIsNot) {
+    using platform::DriveAnswer;
+    for (const DriveAnswer gone : {DriveAnswer{.error = ENODEV}, DriveAnswer{.error = ENXIO}, DriveAnswer{.nodeGone = true}}) {
+        auto drive = std::make_shared<ScriptedDrive>();
+        platform::LibcdioSource source(drive, std::chrono::seconds(20));
+        ASSERT_EQ(source.Toc().count, 1);
+        drive->Answer({.sense = 0x04, .error = EIO});
+        EXPECT_TRUE(source.StillThere() && source.StillThere()) << "not ready";
+        drive->Answer(gone);
+        EXPECT_FALSE(source.StillThere()) << gone.error;
+    }
+
+    // A patience no status at the gate can meet, however fast the machine.
+    auto drive = std::make_shared<ScriptedDrive>();
+    platform::LibcdioSource source(drive, std::chrono::milliseconds(50));
+    drive->script->Close();
+    drive->stall = true;
+    EXPECT_TRUE(source.StillThere()) << "no answer in time is no news";
+    for (const auto start = Clock::now(); drive->script->stalled == 0;) ASSERT_LT(Since(start), 10);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(source.StillThere()) << "nor is a status still hanging: not \"no medium\"";
+    EXPECT_EQ(drive->script->stalled, 1) << "no second status while one hangs";
+    drive->stall = false;
+    drive->Answer({.error = ENODEV});
+    drive->script->Open();
+    for (const auto start = Clock::now(); source.StillThere();) ASSERT_LT(Since(start), 10) << "never asked again";
 }
 
 }  // namespace

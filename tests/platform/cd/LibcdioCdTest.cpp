@@ -2,7 +2,7 @@
 // audio driver, whose clock runs near real time.
 #include "DiscImage.h"
 #include "CdAudio.h"
-#include "PlayerBackends.h"
+#include "PatientCd.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ protected:
     DiscFolder folder;
     std::string cue = WriteDiscImage(folder.path, "disc", kTestDisc);
     fs::path bin = folder.path / "disc.bin";
-    std::unique_ptr<platform::CdAudio> cd = platform::MakeLibcdioCdAudio();
+    std::unique_ptr<platform::CdAudio> cd = MakePatientCd();
 };
 
 TEST_F(RealCd, TheImageIsDriveBAndEachTrackStartsAtItsFirstFrame) {

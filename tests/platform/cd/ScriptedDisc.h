@@ -25,7 +25,7 @@ struct DiscScript {
     bool stallOpen = false;
     std::atomic<int> checkMs{0};  // how long a presence check takes
     std::atomic<bool> there{true};
-    std::atomic<int> opens{0}, reads{0}, checks{0}, stalled{0};
+    std::atomic<int> lists{0}, opens{0}, reads{0}, checks{0}, stalled{0};
 
     void Close() {  // the gate, until Open
         std::lock_guard lock(mutex);
@@ -87,6 +87,9 @@ private:
 
 // The scripted disc as drive "B:".
 inline platform::DiscDrives ScriptedDrives(std::shared_ptr<DiscScript> script) {
-    return {[] { return std::vector<std::string>{"scripted"}; },
+    return {[script] {
+                ++script->lists;
+                return std::vector<std::string>{"scripted"};
+            },
             [script](const std::string&) { return std::make_unique<ScriptedDisc>(script); }};
 }
