@@ -28,8 +28,9 @@ struct WaveChunkPlace {
 enum GameStageValue : std::int32_t {
     StageModeMenu = 1, StageMusicMenu = 2, StageDifficultyMenu = 3, StageClosingMessage = 4,
     StageSelect = 5, StageVersus = 6, StageIntro = 7, StageFight = 8, StageFightEnd = 9, StageResult = 10,
+    StageEnd,  // one past the last stage: a new stage goes before it
 };
-inline constexpr int kStageCount = StageResult;  // the stages are 1 to kStageCount
+inline constexpr int kStageCount = StageEnd - 1;  // the stages are 1 to kStageCount
 // Senses of a player's speed and acceleration arrays.
 enum Sense : int { SenseLeft = 0, SenseRight = 1, SenseUp = 2, SenseDown = 3 };
 
