@@ -1,5 +1,6 @@
 // Start-up, the frame loop and shut-down. A step that closes the form ends
 // the steps of its caller at once: nothing later in that start-up or frame runs.
+#include "Controls.h"
 #include "Devices.h"
 #include "GameState.h"
 #include "Opponent.h"
@@ -124,7 +125,7 @@ void TForm1::FormShow() {
     for (auto& slot : shotSlots)
         for (int row = 0; row < kUsedShotRows; ++row)
             for (ShotRecord& shot : slot[row]) ResetShot(shot);
-    for (int robot = 0; robot < kRobotCount; ++robot) ThinkTable[robot] = {kThinkRoutines[robot], this};
+    for (int robot = 0; robot < kRobotCount; ++robot) ThinkTable[robot] = kThinkRoutines[robot];
     MakeDefaultWeapon();
     GameMode = ModeOnePlayer;
 
@@ -176,7 +177,9 @@ void TForm1::AppIdle() {
     // frame, so that every count of frames keeps its time under load.
     const int steps = std::max(Display(devices).StepsDue(), 1);
     for (int step = 0; step < steps; ++step) {
-        ControlHead();
+        ControlState controls;
+        ReadControls(controls);
+        ControlHead(controls);
         if (const Stage* stage = StageOf(GameStage); stage && stage->handler) Follow((this->*stage->handler)());
         if (Closing()) return;
     }

@@ -102,11 +102,8 @@ struct DummyTrackBlock {
 };
 static_assert(sizeof(DummyTrackBlock) == 64 * sizeof(ShotTrack));
 
-// An opponent routine bound to the form it plays on.
-struct ThinkRoutine {
-    void (*code)(TForm1& form);
-    TForm1* object;
-};
+// A robot's opponent routine, run on the form it plays on.
+using ThinkRoutine = void (*)(TForm1& form);
 
 // ---------------------------------------------------------------------------
 // Shared tables
@@ -148,6 +145,7 @@ enum class StageExit { Stay, ToSelect, ToBefore, ToFight, ToStart };
 // ---------------------------------------------------------------------------
 // The form: every member in its order
 // ---------------------------------------------------------------------------
+struct ControlState;
 struct Devices;
 struct DrawReport;
 
@@ -256,6 +254,10 @@ struct TForm1 : FormState {
     void HitSound2(const char* name);
     bool LoadJingle(const char* name);
     void PlayJingle();  // the loaded jingle, once from its start
+    void StopJingle();
+    void PlayWeaponSound(int player, int weapon);  // player 0 or 1's weapon 1-4 fires
+    // Controls.cpp: the keyboard and the joysticks
+    void ReadControls(ControlState& controls);  // for the control step, once a step
     // Music.cpp: music
     void StartDirectMusic();
     void EndDirectMusic();
@@ -324,7 +326,7 @@ struct TForm1 : FormState {
     // ---- game/fight: the fight layer. A stage handler does not run a
     // transition: it returns the one it asks for, and the frame runs it.
     // fight/Input.cpp: player 1 from joystick 1 or the keyboard; player 2 likewise, or the computer
-    void ControlHead();
+    void ControlHead(const ControlState& controls);
     // fight/FightStage.cpp: one frame of a bout
     StageExit FightStage();
     // fight/Shots.cpp: shot launch
