@@ -83,7 +83,7 @@ void TForm1::ToBefore() {
         opponent = CpuLadder[ladderRoute][ladderStep];
     } else if (GameMode == ModeSurvival) {
         opponent = Random() % kRobotCount + 1;
-        Difficulty = Random() % 3 + 1;
+        Difficulty = DifficultyEasy + Random() % kDifficultyCount;  // any of the three
     }
 
     BindByNumber(*this, 0, p1RobotNumber, true);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "RobotModule.h"
-#include "WaveParser.h"
 
 #include <cstdint>
 
@@ -12,6 +11,7 @@ struct TForm1;
 namespace platform {
 class CdAudio;
 struct SoundBuffer;
+enum WaveScanCode : int;  // how finding a sound's chunks ended (the sound service's wave reader)
 }
 
 // Where a WAVE resource keeps its format and its sound.
@@ -36,6 +36,7 @@ enum Sense : int { SenseLeft = 0, SenseRight = 1, SenseUp = 2, SenseDown = 3 };
 
 enum GameModeValue : std::int32_t { ModeOnePlayer = 1, ModeTwoPlayers = 2, ModeSurvival = 3 };
 enum DifficultyValue : std::int32_t { DifficultyEasy = 1, DifficultyNormal = 2, DifficultyHard = 3 };
+inline constexpr int kDifficultyCount = DifficultyHard - DifficultyEasy + 1;
 enum MusicSourceValue : std::uint8_t { MusicMidi = 0, MusicCd = 1 };
 
 enum ActionState : std::int32_t {
