@@ -1,5 +1,6 @@
 // Start-up, the frame loop and shut-down. A step that closes the form ends
 // the steps of its caller at once: nothing later in that start-up or frame runs.
+#include "Controls.h"
 #include "Devices.h"
 #include "GameState.h"
 #include "Opponent.h"
@@ -17,24 +18,31 @@ platform::Display& Display(Devices& devices) { return *devices.services.display;
 
 constexpr const char* kModuleFailure = "DLL読み込みに支障が見られました。もう一度スタート画面に戻ります。";
 
-// The handler and the drawer of each stage, 1 to kStageCount.
+// The handler and the drawer of each stage, 1 to kStageCount, in the stages' order.
 struct Stage {
+    GameStageValue stage;
     StageExit (TForm1::*handler)();
     DrawReport (*drawer)(const Scene& scene, platform::Canvas& dc);
 };
 constexpr Stage kStages[] = {
-    {&TForm1::StartStage, &Draw_Start},   // 1 mode menu
-    {&TForm1::StartStage, &Draw_Start},   // 2 music menu
-    {&TForm1::StartStage, &Draw_Start},   // 3 difficulty menu
-    {&TForm1::StartStage, &Draw_Start},   // 4 closing message
-    {&TForm1::SelectStage, &Draw_Select}, // 5 robot selection
-    {&TForm1::BeforeStage, &Draw_BS},     // 6 versus screen
-    {&TForm1::FightStage, &Draw_FS},      // 7 fight intro
-    {&TForm1::FightStage, &Draw_FS},      // 8 fight
-    {&TForm1::FightStage, &Draw_FS},      // 9 fight end
-    {&TForm1::ResultStage, &Draw_Result}, // 10 survival results
+    {StageModeMenu, &TForm1::StartStage, &Draw_Start},
+    {StageMusicMenu, &TForm1::StartStage, &Draw_Start},
+    {StageDifficultyMenu, &TForm1::StartStage, &Draw_Start},
+    {StageClosingMessage, &TForm1::StartStage, &Draw_Start},
+    {StageSelect, &TForm1::SelectStage, &Draw_Select},
+    {StageVersus, &TForm1::BeforeStage, &Draw_BS},
+    {StageIntro, &TForm1::FightStage, &Draw_FS},
+    {StageFight, &TForm1::FightStage, &Draw_FS},
+    {StageFightEnd, &TForm1::FightStage, &Draw_FS},
+    {StageResult, &TForm1::ResultStage, &Draw_Result},  // survival results
 };
-static_assert(std::size(kStages) == kStageCount, "a handler and a drawer for every stage");
+constexpr bool EachRowAtItsStage() {
+    for (std::size_t row = 0; row < std::size(kStages); ++row)
+        if (kStages[row].stage != static_cast<std::int32_t>(row) + 1) return false;
+    return true;
+}
+static_assert(std::size(kStages) == kStageCount && EachRowAtItsStage(),
+              "a handler and a drawer for every stage, each at its stage's place: add the new stage's row");
 
 const Stage* StageOf(std::int32_t stage) {
     return stage >= 1 && stage <= static_cast<std::int32_t>(std::size(kStages)) ? &kStages[stage - 1] : nullptr;
@@ -117,7 +125,7 @@ void TForm1::FormShow() {
     for (auto& slot : shotSlots)
         for (int row = 0; row < kUsedShotRows; ++row)
             for (ShotRecord& shot : slot[row]) ResetShot(shot);
-    for (int robot = 0; robot < kRobotCount; ++robot) ThinkTable[robot] = {kThinkRoutines[robot], this};
+    for (int robot = 0; robot < kRobotCount; ++robot) ThinkTable[robot] = kThinkRoutines[robot];
     MakeDefaultWeapon();
     GameMode = ModeOnePlayer;
 
@@ -169,7 +177,9 @@ void TForm1::AppIdle() {
     // frame, so that every count of frames keeps its time under load.
     const int steps = std::max(Display(devices).StepsDue(), 1);
     for (int step = 0; step < steps; ++step) {
-        ControlHead();
+        ControlState controls;
+        ReadControls(controls);
+        ControlHead(controls);
         if (const Stage* stage = StageOf(GameStage); stage && stage->handler) Follow((this->*stage->handler)());
         if (Closing()) return;
     }

@@ -83,7 +83,7 @@ void TForm1::ToBefore() {
         opponent = CpuLadder[ladderRoute][ladderStep];
     } else if (GameMode == ModeSurvival) {
         opponent = Random() % kRobotCount + 1;
-        Difficulty = Random() % 3 + 1;
+        Difficulty = DifficultyEasy + Random() % kDifficultyCount;  // any of the three
     }
 
     BindByNumber(*this, 0, p1RobotNumber, true);
@@ -146,7 +146,7 @@ void TForm1::ToFight() {
         for (int row = 0; row < kUsedShotRows; ++row)
             for (ShotRecord& shot : slot[row]) shot.live = shot.canHit = shot.visible = 0;
 
-    StopSound(devices.sound.JingleBuffer);
+    StopJingle();
     if (!LoadJingle("S_START")) return;
     PlayJingle();
     HomeBackgroundGrid();
@@ -192,7 +192,7 @@ void TForm1::FormKeyDown(std::uint16_t key) {
                 ToStart();
             } else if (GameStage == StageVersus) {
                 RecordSurvivalRun();
-                StopSound(devices.sound.JingleBuffer);
+                StopJingle();
                 GameStage = StageResult;
             }
             break;

@@ -148,6 +148,12 @@ void TForm1::HitSound2(const char* name) { PlayHitSound(*this, devices.sound.Hit
 
 void TForm1::PlayJingle() { PlayFromStart(devices.sound.JingleBuffer, false); }
 
+void TForm1::StopJingle() { StopSound(devices.sound.JingleBuffer); }
+
+void TForm1::PlayWeaponSound(int player, int weapon) {
+    PlayFromStart(devices.sound.WeaponSoundBuffers[player][weapon - 1], false);
+}
+
 bool TForm1::LoadJingle(const char* name) {
     ReleaseBuffer(devices, devices.sound.JingleBuffer);
     const bool device = devices.sound.dsound;

@@ -4,7 +4,6 @@
 // the stage's clock. A step that closes the form ends the frame at once.
 #include "FightStage.h"
 
-#include "Devices.h"
 #include "Motion.h"
 #include "Shots.h"
 #include "Wide.h"
@@ -94,7 +93,7 @@ void IntroRule(TForm1& form) {
     form.players[0].posX = WideSum(form.players[0].posX, kWalkInStep);
     form.players[1].posX = WideSum(form.players[1].posX, -kWalkInStep);
     if (form.StageFrameCounter < kIntroFrames) return;
-    form.StopSound(form.devices.sound.JingleBuffer);  // cuts the start jingle off
+    form.StopJingle();  // cuts the start jingle off
     if (!form.LoadJingle("S_FINISH")) return;
     form.KnockOutState = 0;
     form.FightWinner = 0;

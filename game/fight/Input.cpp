@@ -1,6 +1,7 @@
-// Input: keyboards and joysticks (or the computer, for player 2) into the
-// control fields; then, in the fight, the control fields into movement intent.
-#include "Devices.h"
+// Input: the keyboard and joysticks as the step read them (or the computer, for
+// player 2) into the control fields; then, in the fight, the control fields
+// into movement intent.
+#include "Controls.h"
 #include "GameState.h"
 
 #include <cstdint>
@@ -51,14 +52,9 @@ void ReadButtons(PlayerRecord& player, std::uint32_t mask) {
 
 // True when the joystick answered and drove the player. No dead zone: the
 // stick rests exactly on its centre.
-bool ReadJoystick(Devices& devices, PlayerRecord& player, int id, std::uint32_t& centre) {
-    platform::Joysticks& joysticks = *devices.services.joysticks;
-    platform::JoystickPosition position;
-    if (!joysticks.ReadPosition(id, position)) return false;
-    // A stick plugged in after the start-up gets its centre when it first answers.
-    platform::JoystickCaps caps;
-    if (centre == 0 && joysticks.ReadCaps(id, caps)) centre = (caps.xMin + caps.xMax) / 2 + 1;
-
+bool ReadJoystick(PlayerRecord& player, const StickRead& stick, std::uint32_t centre) {
+    if (!stick.answered) return false;
+    const platform::JoystickPosition& position = stick.position;
     player.axisX = position.x > centre ? 1 : position.x < centre ? 2 : 0;
     player.axisY = position.y > centre ? 2 : position.y < centre ? 1 : 0;
     ReadButtons(player, position.buttons);
@@ -71,20 +67,16 @@ void StepUp(std::int32_t& step) {
 
 }  // namespace
 
-void TForm1::ControlHead() {
-    std::uint8_t keys[256] = {};  // a state that cannot be read is no key down
-    devices.services.keyboard->ReadState(keys);
-
+void TForm1::ControlHead(const ControlState& controls) {
     if (GameMode < ModeOnePlayer || GameMode > ModeSurvival) return;
-    if (!ReadJoystick(devices, players[0], 0, joyCentre)) ReadKeys(players[0], keys, kKeys[0]);
+    if (!ReadJoystick(players[0], controls.sticks[0], joyCentre)) ReadKeys(players[0], controls.keys, kKeys[0]);
 
     if (GameMode == ModeOnePlayer || GameMode == ModeSurvival) {
         if (GameStage == StageFight && IsRobot(p2RobotNumber)) {
-            const ThinkRoutine& think = ThinkTable[p2RobotNumber - 1];
-            if (think.code) think.code(*think.object);
+            if (const ThinkRoutine think = ThinkTable[p2RobotNumber - 1]) think(*this);
         }
-    } else if (!ReadJoystick(devices, players[1], 1, joy2Centre) && devices.JoySet2 == 0) {
-        ReadKeys(players[1], keys, kKeys[1]);
+    } else if (!ReadJoystick(players[1], controls.sticks[1], joy2Centre) && controls.keysDrivePlayer2) {
+        ReadKeys(players[1], controls.keys, kKeys[1]);
     }
 }
 

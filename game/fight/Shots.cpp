@@ -1,6 +1,5 @@
 #include "Shots.h"
 
-#include "Devices.h"
 #include "Direction.h"
 #include "FightLinks.h"
 #include "Motion.h"
@@ -17,6 +16,11 @@ enum class Payment { None, Gauge, Ammunition };
 // A beam, and a gauge weapon in the fourth slot, fires only while the gauge
 // holds more than this many of its payments.
 constexpr std::int64_t kGaugeReservePayments = 8;
+
+// A launch paid with ammunition starts its trail at the launch point. Of the
+// gauge launches only a beam of player 1's first weapon has always done so;
+// every other keeps its old trail, which the frame's trail update replaces.
+constexpr int kBeamTrailSlot = SlotOf(0, 1);
 
 // How the slot pays for the record's launch now, or None when it cannot launch.
 Payment LaunchRule(const PlayerRecord& player, int weapon, std::int32_t mode, const WeaponDescriptor& desc,
@@ -71,10 +75,10 @@ void LaunchFor(TForm1& form, int playerIndex) {
             shot.x = WideSum(player.posX, desc.launchOffsets[heading][part].x);
             shot.y = WideSum(player.posY, desc.launchOffsets[heading][part].y);
             shot.phaseFrame = 0;
-            if (pay == Payment::Ammunition || (beam && slot == 0))
+            if (pay == Payment::Ammunition || (beam && slot == kBeamTrailSlot))
                 for (TrailPoint& point : shot.trail) point = {shot.x, shot.y};
             shot.phase = start;
-            if (part == 0) form.PlayFromStart(form.devices.sound.WeaponSoundBuffers[playerIndex][weapon - 1], false);
+            if (part == 0) form.PlayWeaponSound(playerIndex, weapon);
             if (part == PartsOf(desc) - 1) player.volleyLatch = 1;
         }
 }
@@ -152,11 +156,6 @@ void LandHit(TForm1& form, int slot, ShotRecord& shot, const ShotPhase& phase, S
     if (phase.hitKind == 1 || shot.canHit == 0) shot.phaseFrame = 0;
     // A landed hit rewrites the target's record: its rectangle is taken afresh.
     target.box = HitBoxAt(victim, victim.posX, victim.posY);
-}
-
-HitResult HitTestShot(TForm1& form, int slot, ShotRecord& shot) {
-    ShotTarget target(form, slot);
-    return HitTestShot(form, slot, shot, target);
 }
 
 namespace {

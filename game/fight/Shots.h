@@ -104,8 +104,6 @@ inline HitResult HitTestShot(TForm1& form, int slot, ShotRecord& shot, ShotTarge
     LandHit(form, slot, shot, phase, target);
     return HitLanded;
 }
-// The same against the target as it stands now.
-HitResult HitTestShot(TForm1& form, int slot, ShotRecord& shot);
 
 // Keeps the three-point trail; (dx, dy) is the frame's scroll delta.
 inline void PlaceShot(ShotRecord& shot, std::int32_t dx, std::int32_t dy) {

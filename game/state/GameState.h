@@ -4,7 +4,6 @@
 #pragma once
 
 #include "RobotModule.h"
-#include "WaveParser.h"
 
 #include <cstdint>
 
@@ -12,6 +11,7 @@ struct TForm1;
 namespace platform {
 class CdAudio;
 struct SoundBuffer;
+enum WaveScanCode : int;  // how finding a sound's chunks ended (the sound service's wave reader)
 }
 
 // Where a WAVE resource keeps its format and its sound.
@@ -28,13 +28,15 @@ struct WaveChunkPlace {
 enum GameStageValue : std::int32_t {
     StageModeMenu = 1, StageMusicMenu = 2, StageDifficultyMenu = 3, StageClosingMessage = 4,
     StageSelect = 5, StageVersus = 6, StageIntro = 7, StageFight = 8, StageFightEnd = 9, StageResult = 10,
+    StageEnd,  // one past the last stage: a new stage goes before it
 };
-inline constexpr int kStageCount = StageResult;  // the stages are 1 to kStageCount
+inline constexpr int kStageCount = StageEnd - 1;  // the stages are 1 to kStageCount
 // Senses of a player's speed and acceleration arrays.
 enum Sense : int { SenseLeft = 0, SenseRight = 1, SenseUp = 2, SenseDown = 3 };
 
 enum GameModeValue : std::int32_t { ModeOnePlayer = 1, ModeTwoPlayers = 2, ModeSurvival = 3 };
 enum DifficultyValue : std::int32_t { DifficultyEasy = 1, DifficultyNormal = 2, DifficultyHard = 3 };
+inline constexpr int kDifficultyCount = DifficultyHard - DifficultyEasy + 1;
 enum MusicSourceValue : std::uint8_t { MusicMidi = 0, MusicCd = 1 };
 
 enum ActionState : std::int32_t {
@@ -101,11 +103,8 @@ struct DummyTrackBlock {
 };
 static_assert(sizeof(DummyTrackBlock) == 64 * sizeof(ShotTrack));
 
-// An opponent routine bound to the form it plays on.
-struct ThinkRoutine {
-    void (*code)(TForm1& form);
-    TForm1* object;
-};
+// A robot's opponent routine, run on the form it plays on.
+using ThinkRoutine = void (*)(TForm1& form);
 
 // ---------------------------------------------------------------------------
 // Shared tables
@@ -147,6 +146,7 @@ enum class StageExit { Stay, ToSelect, ToBefore, ToFight, ToStart };
 // ---------------------------------------------------------------------------
 // The form: every member in its order
 // ---------------------------------------------------------------------------
+struct ControlState;
 struct Devices;
 struct DrawReport;
 
@@ -255,6 +255,10 @@ struct TForm1 : FormState {
     void HitSound2(const char* name);
     bool LoadJingle(const char* name);
     void PlayJingle();  // the loaded jingle, once from its start
+    void StopJingle();
+    void PlayWeaponSound(int player, int weapon);  // player 0 or 1's weapon 1-4 fires
+    // Controls.cpp: the keyboard and the joysticks
+    void ReadControls(ControlState& controls);  // for the control step, once a step
     // Music.cpp: music
     void StartDirectMusic();
     void EndDirectMusic();
@@ -323,7 +327,7 @@ struct TForm1 : FormState {
     // ---- game/fight: the fight layer. A stage handler does not run a
     // transition: it returns the one it asks for, and the frame runs it.
     // fight/Input.cpp: player 1 from joystick 1 or the keyboard; player 2 likewise, or the computer
-    void ControlHead();
+    void ControlHead(const ControlState& controls);
     // fight/FightStage.cpp: one frame of a bout
     StageExit FightStage();
     // fight/Shots.cpp: shot launch

@@ -243,9 +243,8 @@ TEST_F(GameFixture, TheThinkTableHoldsEachRobotsOpponentAtItsNumberLessOne) {
         return out;
     };
     for (int robot = 0; robot < kRobotCount; ++robot) {
-        const ThinkRoutine& entry = form->ThinkTable[robot];
-        ASSERT_EQ(entry.object, form.get());
-        EXPECT_EQ(decisions([&] { entry.code(*entry.object); }), decisions([&] { RunOpponent(*form, kCpuProfiles[robot]); }))
+        const ThinkRoutine entry = form->ThinkTable[robot];
+        EXPECT_EQ(decisions([&] { entry(*form); }), decisions([&] { RunOpponent(*form, kCpuProfiles[robot]); }))
             << "robot " << robot + 1;
     }
 }

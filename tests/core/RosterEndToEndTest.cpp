@@ -87,7 +87,7 @@ protected:
     int wander[2] = {};
 };
 
-constexpr std::uint8_t kDown = kPlayer1Keys.down, kDecide = kPlayer1Keys.weapons[0];
+constexpr std::uint8_t kDown = kPlayer1Keys.down, kUp = kPlayer1Keys.up, kDecide = kPlayer1Keys.weapons[0];
 
 }  // namespace
 
@@ -147,7 +147,7 @@ TEST_F(Roster, TenSurvivalWinsEndedWithF1EnterTheScoreFileAndUnlockTheLockedRobo
     ASSERT_TRUE(HoldUntil(kDecide, [&] { return Stage(StageSelect); }));
     EXPECT_FALSE(HoldUntil(kDown, [&] { return form->p1RobotNumber == locked; }, 15 * kRobotCount))
         << "locked before the run";
-    ASSERT_EQ(form->p1RobotNumber, lastOpen);
+    ASSERT_TRUE(HoldUntil(kUp, [&] { return form->p1RobotNumber == lastOpen; }));
     ASSERT_TRUE(HoldUntil(kDecide, [&] { return Stage(StageVersus); }));
     ASSERT_TRUE(WinUntil([&] { return Stage(StageVersus) && form->survivalKills == 10; }, 10 * 600));
     form->FormKeyDown(platform::VkF1);

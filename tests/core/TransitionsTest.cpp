@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "WaveParser.h"
 
 #include <algorithm>
 

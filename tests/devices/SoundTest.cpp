@@ -3,6 +3,7 @@
 #include "GameState.h"
 #include "HeadlessSound.h"
 #include "WaveImage.h"
+#include "WaveParser.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "GameFixture.h"
 #include "Motion.h"
 #include "ScriptedPlayer.h"
+#include "WaveParser.h"
 
 #include <algorithm>
 #include <tuple>

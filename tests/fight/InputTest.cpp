@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "GameFixture.h"
 
 namespace {
@@ -7,7 +8,9 @@ protected:
     void Press(std::initializer_list<std::uint8_t> keys) {
         video->keyboard.ReleaseAll();
         for (std::uint8_t key : keys) video->keyboard.SetKey(key, true);
-        form->ControlHead();
+        ControlState controls;
+        form->ReadControls(controls);
+        form->ControlHead(controls);
     }
     PlayerRecord& P1() { return form->players[0]; }
     PlayerRecord& P2() { return form->players[1]; }

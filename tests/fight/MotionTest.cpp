@@ -352,6 +352,7 @@ TEST_F(ModuleMotion, AGuardBrokenInTheGuardNodeStaysThere) {
     shot.live = shot.canHit = shot.visible = 1;
     shot.weapon = &form->weapons[0][0];
     shot.phase = &blow;
-    ASSERT_EQ(HitTestShot(*form, 0, shot), HitLanded);
+    ShotTarget target(*form, 0);
+    ASSERT_EQ(HitTestShot(*form, 0, shot, target), HitLanded);
     EXPECT_EQ(std::tuple(guard.actionState, guard.motionNode), std::tuple(ActionHit, guardNode));
 }

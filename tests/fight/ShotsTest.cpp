@@ -56,6 +56,11 @@ protected:
         shot.x = 88 + overlap;
         shot.y = 100;
     }
+    // The frame's hit test of the shot, against the target as it stands now.
+    HitResult HitTest() {
+        ShotTarget now(*form, 0);
+        return HitTestShot(*form, 0, shot, now);
+    }
     Devices devices{};
     std::unique_ptr<TForm1> form{new TForm1(devices)};
     MotionGraph& graph = form->motionGraphs[1];
@@ -209,9 +214,9 @@ TEST_F(ShotFlight, ABadLinkIsRefusedAndTheShotStaysInItsPhase) {
 
 TEST_F(ShotFlight, TouchingRectanglesMissAndOverlappingOnesHit) {
     Aim(1, 0);
-    EXPECT_EQ(HitTestShot(*form, 0, shot), HitNone);
+    EXPECT_EQ(HitTest(), HitNone);
     Aim(1, 1);
-    EXPECT_EQ(HitTestShot(*form, 0, shot), HitLanded);
+    EXPECT_EQ(HitTest(), HitLanded);
     EXPECT_EQ(std::tuple(target.hitPoints, target.actionState, target.stunFrames, target.knockBackHeading),
               std::tuple(93, ActionHit, 20, NR)) << "knocked away from the shot";
     EXPECT_EQ(target.motionNode, &graph.nodes[70]);
@@ -231,20 +236,20 @@ TEST_F(ShotFlight, EachAxisMeetsByItsOwnHalfSize) {
         shot.y = y;
         shot.phase = &Phase(0);
         target.hitPoints = 100;
-        EXPECT_EQ(HitTestShot(*form, 0, shot), result) << x << "," << y;
+        EXPECT_EQ(HitTest(), result) << x << "," << y;
     }
 }
 
 TEST_F(ShotFlight, AGuardTakesAQuarterAndOnlyAGuardBreakStuns) {
     Aim(1, 1);
     target.actionState = ActionGuard;
-    EXPECT_EQ(HitTestShot(*form, 0, shot), HitLanded);
+    EXPECT_EQ(HitTest(), HitLanded);
     EXPECT_EQ(std::tuple(target.hitPoints, target.actionState, target.stunFrames, target.motionNode),
               std::tuple(99, ActionGuard, 0, &graph.nodes[0]));
 
     Phase(0).guardBreak = Phase(0).knockBackMode = 1;
     shot.heading = DL;
-    EXPECT_EQ(HitTestShot(*form, 0, shot), HitLanded);
+    EXPECT_EQ(HitTest(), HitLanded);
     EXPECT_EQ(std::tuple(target.hitPoints, target.actionState, target.stunFrames, target.knockBackHeading, target.motionNode),
               std::tuple(98, ActionHit, 20, DL, &graph.nodes[70])) << "knocked along the shot";
 }
@@ -252,11 +257,11 @@ TEST_F(ShotFlight, AGuardTakesAQuarterAndOnlyAGuardBreakStuns) {
 TEST_F(ShotFlight, AShorterStunLeavesALongerOneRunning) {
     Aim(1, 1);
     target.stunFrames = 50;
-    ASSERT_EQ(HitTestShot(*form, 0, shot), HitLanded);
+    ASSERT_EQ(HitTest(), HitLanded);
     EXPECT_EQ(target.stunFrames, 50);
     target.actionState = ActionGuard;
     Phase(0).guardBreak = 1;
-    ASSERT_EQ(HitTestShot(*form, 0, shot), HitLanded);
+    ASSERT_EQ(HitTest(), HitLanded);
     EXPECT_EQ(std::tuple(target.actionState, target.stunFrames), std::tuple(ActionHit, 50));
 }
 
@@ -264,29 +269,29 @@ TEST_F(ShotFlight, HitKindsOneAndTwoRestartTheirPhaseDifferently) {
     Aim(1, 1);
     Phase(0).hitPhase = LinkTo(4);
     shot.phaseFrame = 5;
-    EXPECT_EQ(HitTestShot(*form, 0, shot), HitLanded);
+    EXPECT_EQ(HitTest(), HitLanded);
     EXPECT_EQ(std::tuple(shot.phase, shot.phaseFrame), std::tuple(&Phase(4), 0));
 
     shot.phase = &Phase(0);
     Phase(0).hitKind = 2;
     shot.phaseFrame = 5;
-    EXPECT_EQ(HitTestShot(*form, 0, shot), HitLanded);
+    EXPECT_EQ(HitTest(), HitLanded);
     EXPECT_EQ(shot.phaseFrame, 5) << "kind 2 keeps its schedule while it can hit again";
     shot.phase = &Phase(0);
     form->weapons[0][0].singleHit = form->weapons[0][0].hideOnHit = 1;
-    EXPECT_EQ(HitTestShot(*form, 0, shot), HitLanded);
+    EXPECT_EQ(HitTest(), HitLanded);
     EXPECT_EQ(std::tuple(shot.phaseFrame, int{shot.canHit}, int{shot.visible}, int{shot.live}), std::tuple(0, 0, 0, 1));
     shot.phase = &Phase(0);
-    EXPECT_EQ(HitTestShot(*form, 0, shot), HitNone);
+    EXPECT_EQ(HitTest(), HitNone);
 }
 
 TEST_F(ShotFlight, HitKindThreePassesOnEvenWhenNotLive) {
     Phase(0).hitKind = 3;
     shot.live = shot.canHit = 0;
-    EXPECT_EQ(HitTestShot(*form, 0, shot), HitPassedOn);
+    EXPECT_EQ(HitTest(), HitPassedOn);
     EXPECT_EQ(shot.phase, &Phase(0)) << "no hit phase: nothing changes";
     Phase(0).hitPhase = LinkTo(2);
-    EXPECT_EQ(HitTestShot(*form, 0, shot), HitPassedOn);
+    EXPECT_EQ(HitTest(), HitPassedOn);
     EXPECT_EQ(shot.phase, &Phase(2));
 }
 

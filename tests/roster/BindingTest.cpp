@@ -289,11 +289,11 @@ TEST_F(GameFixture, AnEmptyRobotDefinitionSendsTheFightBackToTheStartScreen) {
     EXPECT_EQ(form->GameStage, StageModeMenu);
 }
 
-// Every robot through the real loader gets a body, speeds and a graph of its own.
+// Each of the eleven robots through the real loader gets a body, speeds and a graph of its own.
 TEST_F(GameFixture, EveryRobotBindsABodyOfItsOwn) {
     form->MakeDefaultWeapon();
     std::set<std::vector<std::int32_t>> bodies;
-    for (int robot = 1; robot <= kRobotCount; ++robot) {
+    for (int robot = 1; robot <= kElevenRobots; ++robot) {
         BindRobot(*form, 0, robot);
         const RobotDescriptor& body = form->robotDescs[0];
         EXPECT_TRUE(body.maxHitPoints > 0 && body.gaugeMax > 0) << robot;

@@ -2,6 +2,7 @@
 #include "Screens.h"
 
 #include <cstdio>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -111,13 +112,22 @@ TEST_F(Screens, TheArmingGateStepsAHeldKeyOnceInElevenFramesAndABoundStillRests)
 
 TEST_F(Screens, TheLockedRobotIsListedAndReachableOnlyOnceUnlocked) {
     const std::int32_t locked = kLockedRobot;
-    EnterSelection(ModeOnePlayer);
-    Hold(2, 0);
-    Run(11 * kRobotCount);  // a step every 11 frames: past every robot
-    EXPECT_EQ(form->p1RobotNumber, kLastOpenRobot);
+    // Down the list from the top, a step every 11 frames: past every robot, noting each the cursor rests on.
+    const auto walk = [&] {
+        EnterSelection(ModeOnePlayer);
+        Hold(2, 0);
+        std::set<std::int32_t> met;
+        for (int frame = 0; frame < 11 * kRobotCount; ++frame) {
+            Run(1);
+            met.insert(form->p1RobotNumber);
+        }
+        return met;
+    };
+    const std::set<std::int32_t> before = walk();
+    for (std::int32_t n = 1; n <= kElevenRobots; ++n) EXPECT_EQ(before.contains(n), n != locked) << n;
     EXPECT_FALSE(Shows(kRobotNames[locked - 1].select));
     form->robot11Unlocked = 1;
-    Run(11 * kRobotCount);
+    EXPECT_TRUE(walk().contains(locked));
     EXPECT_EQ(form->p1RobotNumber, kRobotCount);
     const Lines texts = Texts();
     ASSERT_EQ(texts.size(), 4u + kRobotCount);
@@ -164,7 +174,8 @@ TEST_F(Screens, OnePlayerDecidesTheLadderAndHandsOverFifteenFramesLater) {
 
 TEST_F(Screens, PlayerOnesRobotPicksTheLadderRouteAndEachStepItsOpponent) {
     const std::vector<std::int32_t> ladders[2] = {{6, 10, 3, 4, 9, 11}, {1, 5, 7, 8, 2, 11}};
-    for (std::int32_t robot = 1; robot <= kRobotCount; ++robot) {
+    const std::set<std::int32_t> secondLadder{3, 4, 6, 9, 10, 11};
+    for (std::int32_t robot = 1; robot <= kElevenRobots; ++robot) {
         EnterSelection(ModeOnePlayer);
         form->ladderStep = 0;
         form->p1RobotNumber = robot;
@@ -172,7 +183,7 @@ TEST_F(Screens, PlayerOnesRobotPicksTheLadderRouteAndEachStepItsOpponent) {
         Hold(0, 1);
         ASSERT_EQ(Run(15), (Road{{15, 6}}));
         // Robots 3, 4, 6, 9, 10 and 11 climb the second ladder, the others the first.
-        const int route = robot == 3 || robot == 4 || robot == 6 || robot >= 9 ? 1 : 0;
+        const int route = secondLadder.contains(robot) ? 1 : 0;
         EXPECT_EQ(std::tuple(form->ladderRoute, form->p2RobotNumber), std::tuple(route, ladders[route][0])) << robot;
     }
     for (int route = 0; route < 2; ++route) {

@@ -13,10 +13,14 @@
 #include <unistd.h>
 #include <vector>
 
-// The select screen hides robot 11 until a survival run unlocks it, so robot
-// 10 is the last one it offers before that.
+// The game's eleven robots, held by number: robot 11 starts locked until a
+// survival run unlocks it, so robot 10 is the last open one among them. A robot
+// added after them leaves these facts true; its rows are checked where they
+// are defined, and the tests over every robot take it from kRobotCount.
+inline constexpr std::int32_t kElevenRobots = 11;
 inline constexpr std::int32_t kLockedRobot = 11;
 inline constexpr std::int32_t kLastOpenRobot = 10;
+static_assert(kElevenRobots <= kRobotCount);
 
 class GameFixture : public ::testing::Test, protected HeadlessGame {
 protected:
