@@ -124,7 +124,9 @@ public:
         if (info.samplerate != kRate)
             return why = " is " + std::to_string(info.samplerate) + " Hz; only 44100 Hz plays", false;
         if (info.channels != kChannels)
-            return why = " has " + std::to_string(info.channels) + " channels; only stereo plays", false;
+            return why = " has " + std::to_string(info.channels) + (info.channels == 1 ? " channel" : " channels") +
+                         "; only stereo plays",
+                   false;
         if (info.frames <= 0 || info.frames >= (std::int64_t(1) << 40)) return why = " has no length", false;
         sf_command(sound_, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);  // floating-point samples at full scale
         good_ = info.frames;
@@ -200,8 +202,9 @@ class ImageSource final : public DiscSource {
 public:
     explicit ImageSource(PathCheck check) : check_(check ? check : &::stat) {}
 
-    // The sheet at `cue`; false, saying why, when it or a file it names is not one the game plays.
-    bool Open(const std::string& cue, std::string& why) {
+    // The sheet at `cue`; false, saying why, when it or a file it names is
+    // not one the game plays. `named`: the sheet is what the player named.
+    bool Open(const std::string& cue, bool named, std::string& why) {
         if (!sheet_.Open(cue)) return why = NameOf(cue) + ": " + Reason(errno), false;
         std::string text;
         if (!ReadBounded(sheet_.fd, CueSheet::kMaxBytes, text))
@@ -210,7 +213,7 @@ public:
         if (!ParseCueSheet(text, sheet, why)) {
             if (!EndsInLetters(cue, ".cue") && text.find('\0') != std::string::npos)
                 return why = "no .cue of its name beside it", false;
-            return why = NameOf(cue) + ": " + why, false;
+            return why = (named ? "" : NameOf(cue) + ": ") + why, false;
         }
 
         const std::string folder = FolderOf(cue);
@@ -311,7 +314,8 @@ std::unique_ptr<DiscSource> ReadImage(const std::string& path, std::string& why,
     why.clear();
     if (path.empty()) return why = "no image named", nullptr;
     auto image = std::make_unique<ImageSource>(check);
-    if (!image->Open(SheetOf(path), why)) return nullptr;
+    const std::string sheet = SheetOf(path);
+    if (!image->Open(sheet, sheet == path, why)) return nullptr;
     return image;
 }
 
