@@ -208,7 +208,8 @@ public:
         if (!sheet_.Open(cue)) return why = NameOf(cue) + ": " + Reason(errno), false;
         std::string text;
         if (!ReadBounded(sheet_.fd, CueSheet::kMaxBytes, text))
-            return why = NameOf(cue) + (text.empty() ? ": cannot be read" : ": the sheet is over 64 KiB"), false;
+            return why = NameOf(cue) + (text.size() > CueSheet::kMaxBytes ? ": the sheet is over 64 KiB" : ": cannot be read"),
+                   false;
         CueSheet sheet;
         if (!ParseCueSheet(text, sheet, why)) {
             if (!EndsInLetters(cue, ".cue") && text.find('\0') != std::string::npos)
@@ -218,24 +219,24 @@ public:
 
         const std::string folder = FolderOf(cue);
         std::vector<std::int64_t> bytes;
-        for (const CueSheet::File& named : sheet.files) {
+        for (const CueSheet::File& entry : sheet.files) {
             auto file = std::make_unique<ImageFile>();
             std::string path;
-            const bool found = FindFile(folder, named.name, path);
+            const bool found = FindFile(folder, entry.name, path);
             // A lone data file may be the sheet's own name with .bin, whatever the sheet says.
-            if (!found && sheet.files.size() == 1 && named.kind != CueSheet::Kind::Sound) {
+            if (!found && sheet.files.size() == 1 && entry.kind != CueSheet::Kind::Sound) {
                 const std::size_t dot = cue.rfind('.');
                 path = (dot != std::string::npos && dot > folder.size() ? cue.substr(0, dot) : cue) + ".bin";
-                if (!Locate(path)) return why = named.name + ": no such file", false;
+                if (!Locate(path)) return why = entry.name + ": no such file", false;
             } else if (!found) {
-                return why = named.name + ": no such file", false;
+                return why = entry.name + ": no such file", false;
             }
-            if (!file->held.Open(path)) return why = named.name + ": " + Reason(errno), false;
-            file->motorola = named.kind == CueSheet::Kind::Motorola;
-            if (named.kind == CueSheet::Kind::Sound) {
+            if (!file->held.Open(path)) return why = entry.name + ": " + Reason(errno), false;
+            file->motorola = entry.kind == CueSheet::Kind::Motorola;
+            if (entry.kind == CueSheet::Kind::Sound) {
                 file->sound = std::make_unique<SoundFile>(file->held.fd);
                 if (!file->sound->Open(why))
-                    return why = "track " + std::to_string(named.track) + ": " + named.name + why, false;
+                    return why = "track " + std::to_string(entry.track) + ": " + entry.name + why, false;
                 bytes.push_back(file->sound->Bytes());
             } else {
                 bytes.push_back(file->held.info.st_size);
