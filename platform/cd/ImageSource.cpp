@@ -208,8 +208,7 @@ public:
         if (!sheet_.Open(cue)) return why = NameOf(cue) + ": " + Reason(errno), false;
         std::string text;
         if (!ReadBounded(sheet_.fd, CueSheet::kMaxBytes, text))
-            return why = NameOf(cue) + (text.size() > CueSheet::kMaxBytes ? ": the sheet is over 64 KiB" : ": cannot be read"),
-                   false;
+            return why = NameOf(cue) + (text.size() > CueSheet::kMaxBytes ? ": over 64 KiB" : ": unreadable"), false;
         CueSheet sheet;
         if (!ParseCueSheet(text, sheet, why)) {
             if (!EndsInLetters(cue, ".cue") && text.find('\0') != std::string::npos)

@@ -52,42 +52,36 @@ inline std::string WriteSoundImage(const std::filesystem::path& folder, const st
     return cue;
 }
 
-// One file a track, <folder>/<name>-NN.<extension>, each holding its track's
+// One file a track, <folder>/<name>-N.<extension>, each holding its track's
 // sound and the next track's pregap (INDEX 00 in the file before, INDEX 01 at
 // the start of its own), as rippers write them by default; `format` 0: BINARY.
-// The sheet's path.
+// Audio tracks only, at most 9; the sheet's path.
 inline std::string WriteTrackFiles(const std::filesystem::path& folder, const std::string& name,
                                    const std::vector<ToneTrack>& tracks, int format, const std::string& extension,
                                    const std::string& type) {
     WriteDiscImage(folder, name + "-all", tracks);
     const std::string all = FileBytes(folder / (name + "-all.bin"));
-    std::filesystem::remove(folder / (name + "-all.bin"));
-    std::filesystem::remove(folder / (name + "-all.cue"));
     std::string sheet;
-    int begin = 0;  // the disc's sector the file being written begins at
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-        const int index1 = begin + (t == 0 ? tracks[0].pregapSectors : 0);
-        const int end = index1 + tracks[t].sectors + (t + 1 < tracks.size() ? tracks[t + 1].pregapSectors : 0);
-        char file[64];
-        std::snprintf(file, sizeof file, "%s-%02zu.%s", name.c_str(), t + 1, extension.c_str());
-        const std::string bytes = all.substr(std::size_t(begin) * kSectorBytes, std::size_t(end - begin) * kSectorBytes);
+    for (std::size_t t = 0, begin = 0; t < tracks.size(); ++t) {  // begin: the file's first sector on the disc
+        const std::size_t index1 = begin + (t == 0 ? tracks[0].pregapSectors : 0);
+        const int next = t + 1 < tracks.size() ? tracks[t + 1].pregapSectors : 0;
+        const std::size_t end = index1 + tracks[t].sectors + next;
+        const std::string file = name + "-" + std::to_string(t + 1) + "." + extension;
+        const std::string bytes = all.substr(begin * kSectorBytes, (end - begin) * kSectorBytes);
         if (format)
             WriteSoundFile(folder / file, format, bytes);
         else
             std::ofstream(folder / file, std::ios::binary) << bytes;
-        const std::string fileLine = "FILE \"" + std::string(file) + "\" " + type + "\n";
-        const std::string trackLine = "  TRACK " + std::string(t < 9 ? "0" : "") + std::to_string(t + 1) +
-                                      (tracks[t].hertz ? " AUDIO\n" : " MODE1/2352\n");
-        if (t == 0) sheet += fileLine + trackLine + (tracks[0].pregapSectors ? "    INDEX 00 00:00:00\n" : "");
-        if (t > 0 && !tracks[t].pregapSectors) sheet += fileLine + trackLine;
-        if (t > 0 && tracks[t].pregapSectors) sheet += fileLine;  // its track and pregap were in the file before
-        sheet += "    INDEX 01 " + Msf(index1 - begin) + "\n";
-        if (t + 1 < tracks.size() && tracks[t + 1].pregapSectors) {
-            sheet += "  TRACK " + std::string(t + 1 < 9 ? "0" : "") + std::to_string(t + 2) + " AUDIO\n";
-            sheet += "    INDEX 00 " + Msf(index1 + tracks[t].sectors - begin) + "\n";
-        }
+        sheet += "FILE \"" + file + "\" " + type + "\n";
+        if (t == 0 || !tracks[t].pregapSectors) sheet += "  TRACK 0" + std::to_string(t + 1) + " AUDIO\n";
+        if (t == 0 && tracks[0].pregapSectors) sheet += "    INDEX 00 00:00:00\n";
+        sheet += "    INDEX 01 " + Msf(int(index1 - begin)) + "\n";
+        const std::string gap = Msf(int(index1 - begin) + tracks[t].sectors);  // the next track's pregap
+        if (next) sheet += "  TRACK 0" + std::to_string(t + 2) + " AUDIO\n    INDEX 00 " + gap + "\n";
         begin = end;
     }
+    std::filesystem::remove(folder / (name + "-all.bin"));
+    std::filesystem::remove(folder / (name + "-all.cue"));
     const std::filesystem::path cue = folder / (name + ".cue");
     std::ofstream(cue) << sheet;
     return cue.string();

@@ -85,13 +85,13 @@ struct TrackFilesDrive : ImageDrive {
     TrackFilesDrive() {
         setenv("VORNTAK_CD", WriteTrackFiles(folder.path, "disc", kTestDisc, 0, "bin", "BINARY").c_str(), 1);
     }
-    void TakeOut() { std::filesystem::rename(folder.path / "disc-01.bin", folder.path / "gone.bin"); }
+    void TakeOut() { std::filesystem::rename(folder.path / "disc-1.bin", folder.path / "gone.bin"); }
 };
 
 struct FlacImageDrive : ImageDrive {
     FlacImageDrive() {
-        setenv("VORNTAK_CD", WriteSoundImage(folder.path, "rip", kTestDisc, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "flac").c_str(),
-               1);
+        const int flac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+        setenv("VORNTAK_CD", WriteSoundImage(folder.path, "rip", kTestDisc, flac, "flac").c_str(), 1);
     }
     void TakeOut() { std::filesystem::rename(folder.path / "rip.flac", folder.path / "gone.flac"); }
 };

@@ -171,6 +171,8 @@ TEST_F(Image, WhatWasOpenedIsWhatPlaysAndAShortReadIsSilence) {
     EXPECT_FALSE(disc->StillThere()) << "the sheet replaced";
 }
 
+constexpr int kFlac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+
 // The disc as one file a track (each holding the next track's pregap), or as
 // one sound file of any kind and sample width, is the disc of the one BIN.
 TEST_F(Image, FilesAreLaidEndToEndAndSoundFilesDecodeSampleExactWhateverTheirTypeWord) {
@@ -182,31 +184,31 @@ TEST_F(Image, FilesAreLaidEndToEndAndSoundFilesDecodeSampleExactWhateverTheirTyp
         const char* type;
         bool perTrack;
     };
-    for (const Kind& kind : {Kind{0, "bin", "BINARY", true}, Kind{SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "flac", "WAVE", true},
+    for (const Kind& kind : {Kind{0, "bin", "BINARY", true}, Kind{kFlac, "flac", "WAVE", true},
                              Kind{SF_FORMAT_WAV | SF_FORMAT_PCM_16, "wav", "WAVE", false},
                              Kind{SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "flac", "FLAC", false},
                              Kind{SF_FORMAT_AIFF | SF_FORMAT_PCM_16, "aiff", "AIFF", false},
                              Kind{SF_FORMAT_WAV | SF_FORMAT_PCM_32, "wav", "MP3", false}}) {
         const std::string name = std::string(kind.extension) + (kind.perTrack ? "-split" : "-whole");
-        const auto disc = OpenSoon(kind.perTrack ? WriteTrackFiles(folder.path, name, kTestDisc, kind.format, kind.extension,
-                                                                   kind.type)
-                                                 : WriteSoundImage(folder.path, name, kTestDisc, kind.format,
-                                                                   kind.extension, kind.type));
+        const auto write = kind.perTrack ? &WriteTrackFiles : &WriteSoundImage;
+        const auto disc = OpenSoon(write(folder.path, name, kTestDisc, kind.format, kind.extension, kind.type));
         ASSERT_TRUE(disc) << name << ": " << said;
         EXPECT_EQ(Layout(disc), kTestLayout) << name;
         for (std::int32_t first : {0, 71, 160, 190, 262})  // across each file's end, and the disc's
             EXPECT_EQ(Sectors(*disc, first, 8), Sectors(*whole, first, 8)) << name << " from sector " << first;
     }
     // Lossy: the length is the file's, to the sample.
-    const auto ogg = OpenSoon(WriteTrackFiles(folder.path, "ogg", kTestDisc, SF_FORMAT_OGG | SF_FORMAT_VORBIS, "ogg", "OGG"));
+    const int vorbis = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    const auto ogg = OpenSoon(WriteTrackFiles(folder.path, "ogg", kTestDisc, vorbis, "ogg", "OGG"));
     EXPECT_EQ(Layout(ogg), kTestLayout) << said;
 }
 
 TEST_F(Image, ADataTrackOf2048BytesASectorIsFollowedByItsSoundAtTheRightByte) {
     const std::string sound = FileBytes(bin);
     Write(folder.path / "mixed.bin", std::string(10 * 2048, '\x5A') + sound.substr(0, 75 * kSectorBytes));
-    const auto disc = OpenSoon(Write(folder.path / "mixed.cue", "FILE \"mixed.bin\" BINARY\n  TRACK 01 MODE1/2048\n"
-                                                                "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n"));
+    const auto disc = OpenSoon(Write(folder.path / "mixed.cue", "FILE \"mixed.bin\" BINARY\n"
+                                                                "  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
+                                                                "  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n"));
     const auto whole = OpenSoon(cue);
     ASSERT_TRUE(disc && whole) << said;
     EXPECT_EQ(std::pair(disc->Toc().index1[2], disc->Toc().leadOut), std::pair(10, 85));
@@ -218,7 +220,7 @@ TEST_F(Image, ADataTrackOf2048BytesASectorIsFollowedByItsSoundAtTheRightByte) {
 TEST_F(Image, EachRefusalSaysWhy) {
     const std::string head = "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n";
     WriteSoundFile(folder.path / "fast.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::string(48000 * 4, '\0'), 48000);
-    WriteSoundFile(folder.path / "mono.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, std::string(44100 * 2, '\0'), 44100, 1);
+    WriteSoundFile(folder.path / "mono.flac", kFlac, std::string(44100 * 2, '\0'), 44100, 1);
     const std::string track2 = "  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n";
     const std::pair<std::string, std::string> refusals[] = {
         {head + "    INDEX 01 00:01:00\n    INDEX 00 00:00:70\n", "line 6: INDEX 00 after INDEX 01"},
@@ -233,8 +235,10 @@ TEST_F(Image, EachRefusalSaysWhy) {
          "track 1: disc.bin is no sound file the game reads"},
         {"FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\nFILE \"fast.wav\" WAVE\n" + track2,
          "track 2: fast.wav is 48000 Hz; only 44100 Hz plays"},
-        {"FILE \"mono.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "track 1: mono.flac has 1 channel; only stereo"},
-        {"FILE \"mono.flac\" WAVE\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n", "line 3: a data track in a sound file"},
+        {"FILE \"mono.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
+         "track 1: mono.flac has 1 channel; only stereo"},
+        {"FILE \"mono.flac\" WAVE\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
+         "line 3: a data track in a sound file"},
     };
     for (const auto& [text, why] : refusals) {
         EXPECT_FALSE(OpenSoon(Write(cue, text))) << text;
@@ -253,11 +257,9 @@ TEST_F(Image, EachRefusalSaysWhy) {
 TEST_F(Image, FilesAreFoundAsAPlayersSheetNamesThemAndASheetBesideItsFileInAnyCase) {
     // Not the sheet's own name, so the lone file's fallback does not find it.
     fs::rename(bin, folder.path / "Rip.bin");
-    EXPECT_EQ(Layout(OpenSoon(Write(cue, Replaced(sheet, "\"disc.bin\"", "\"C:\\Music\\Rips\\RIP.BIN\"")))), kTestLayout)
-        << said;
-    EXPECT_EQ(Layout(OpenSoon(Write(cue, Replaced(sheet, "\"disc.bin\"", "\"/home/someone/rips/Rip.bin\"")))), kTestLayout)
-        << said;
-    WriteTrackFiles(folder.path, "split", kTestDisc, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "flac", "WAVE");
+    for (const char* named : {"\"C:\\Music\\Rips\\RIP.BIN\"", "\"/home/someone/rips/Rip.bin\""})
+        EXPECT_EQ(Layout(OpenSoon(Write(cue, Replaced(sheet, "\"disc.bin\"", named)))), kTestLayout) << said;
+    WriteTrackFiles(folder.path, "split", kTestDisc, kFlac, "flac", "WAVE");
     const std::string split = Replaced(FileBytes(folder.path / "split.cue"), "\"split-", "\"D:\\Rips\\Split-");
     EXPECT_EQ(Layout(OpenSoon(Write(folder.path / "split.cue", split))), kTestLayout) << said;
 
@@ -265,7 +267,7 @@ TEST_F(Image, FilesAreFoundAsAPlayersSheetNamesThemAndASheetBesideItsFileInAnyCa
     fs::rename(cue, folder.path / "RIP.Cue");
     Write(folder.path / "RIP.Cue", Replaced(sheet, "\"disc.bin\"", "\"rip.BIN\""));
     EXPECT_EQ(Layout(OpenSoon((folder.path / "Rip.bin").string())), kTestLayout) << said;
-    WriteSoundImage(folder.path, "album", kTestDisc, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "flac");
+    WriteSoundImage(folder.path, "album", kTestDisc, kFlac, "flac");
     fs::rename(folder.path / "album.cue", folder.path / "Album.CUE");
     EXPECT_EQ(Layout(OpenSoon((folder.path / "album.flac").string())), kTestLayout) << said;
     fs::remove(folder.path / "Album.CUE");
@@ -280,9 +282,7 @@ int Check(const char* path, struct stat* info) {
 }
 
 TEST_F(Image, OnlyAPathThatNamesNoFileOrAnotherIsGone) {
-    const auto disc = OpenSoon(WriteTrackFiles(folder.path, "split", kTestDisc, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "flac",
-                                               "WAVE"),
-                               &Check);
+    const auto disc = OpenSoon(WriteTrackFiles(folder.path, "split", kTestDisc, kFlac, "flac", "WAVE"), &Check);
     ASSERT_TRUE(disc) << said;
     for (int error : {EIO, ESTALE, EACCES, ENOMEM}) {
         checkError = error;
@@ -294,9 +294,9 @@ TEST_F(Image, OnlyAPathThatNamesNoFileOrAnotherIsGone) {
     }
     checkError = 0;
     EXPECT_TRUE(disc->StillThere());
-    fs::rename(folder.path / "split-02.flac", folder.path / "away.flac");
+    fs::rename(folder.path / "split-2.flac", folder.path / "away.flac");
     EXPECT_FALSE(disc->StillThere()) << "one file of the disc gone";
-    fs::copy_file(folder.path / "away.flac", folder.path / "split-02.flac");
+    fs::copy_file(folder.path / "away.flac", folder.path / "split-2.flac");
     EXPECT_FALSE(disc->StillThere()) << "another file in its place";
 }
 
