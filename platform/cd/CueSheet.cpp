@@ -1,8 +1,6 @@
 #include "CueSheet.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cctype>
 
 namespace platform {
@@ -66,61 +64,104 @@ bool Time(std::string_view word, std::int32_t& sector) {
 }
 
 // FILE's name, quoted or one word, then its type; nothing after.
-bool FileLine(std::string_view line, std::size_t at, CueSheet& sheet) {
+bool FileLine(std::string_view line, std::size_t at, CueSheet::File& file) {
     while (at < line.size() && IsSpace(line[at])) ++at;
     if (at < line.size() && line[at] == '"') {
         const std::size_t end = line.find('"', at + 1);
         if (end == std::string_view::npos) return false;
-        sheet.file = std::string(line.substr(at + 1, end - at - 1));
+        file.name = std::string(line.substr(at + 1, end - at - 1));
         at = end + 1;
         if (at < line.size() && !IsSpace(line[at])) return false;
     } else {
-        sheet.file = std::string(Word(line, at));
+        file.name = std::string(Word(line, at));
     }
     const std::string_view type = Word(line, at);
-    sheet.motorola = Same(type, "MOTOROLA");
-    return !sheet.file.empty() && (sheet.motorola || Same(type, "BINARY")) && Word(line, at).empty();
+    file.kind = Same(type, "MOTOROLA") ? CueSheet::Kind::Motorola
+                : Same(type, "BINARY") ? CueSheet::Kind::Binary
+                                       : CueSheet::Kind::Sound;  // WAVE, MP3, AIFF, FLAC...: whatever the file holds
+    return !file.name.empty() && !type.empty() && Word(line, at).empty();
 }
 
+// The track being read.
 struct Track {
-    std::int32_t index0 = -1, index1 = -1;  // -1: not given
+    CueSheet::Place index0, index1;
 };
 
+bool Refuse(std::string& why, int line, const std::string& text) {
+    why = "line " + std::to_string(line) + ": " + text;
+    return false;
+}
+
 // The track just read, placed after the one before it.
-bool Place(CueSheet& sheet, int track, const Track& read) {
-    DiscToc& toc = sheet.toc;
-    const std::int32_t previous = track > 1 ? toc.index1[track - 1] : -1;
-    if (read.index1 < 0 || read.index1 <= previous) return false;
-    const std::int32_t run = read.index0 >= 0 ? read.index0 : read.index1;
-    if (run <= previous || run > read.index1) return false;  // the track before keeps a sector of its sound
-    toc.index1[track] = read.index1;
-    toc.run[track] = run;
-    sheet.fileByte[track] = track == 1 ? std::int64_t(run) * sheet.block[1]
-                                       : sheet.fileByte[track - 1] + std::int64_t(run - toc.run[track - 1]) * sheet.block[track - 1];
+bool Place(CueSheet& sheet, int track, const Track& read, std::string& why) {
+    if (read.index1.at < 0) {
+        why = "track " + std::to_string(track) + " has no INDEX 01";
+        return false;
+    }
+    sheet.index1At[track] = read.index1;
+    sheet.runAt[track] = read.index0.at >= 0 ? read.index0 : read.index1;
     return true;
+}
+
+// Where each mark lies in its file: a file's first from its own start, the
+// next after the run before it in that run's block size.
+void MarkBytes(CueSheet& sheet) {
+    for (std::size_t m = 0; m < sheet.marks.size(); ++m) {
+        CueSheet::Mark& mark = sheet.marks[m];
+        const CueSheet::Mark* before = m > 0 && sheet.marks[m - 1].file == mark.file ? &sheet.marks[m - 1] : nullptr;
+        mark.byte = before ? before->byte + std::int64_t(mark.at - before->at) * sheet.Block(*before)
+                           : std::int64_t(mark.at) * sheet.Block(mark);
+    }
 }
 
 }  // namespace
 
-std::int64_t CueSheet::ByteOf(std::int32_t sector) const {
-    const int track = toc.TrackOf(sector);
-    return fileByte[track] + std::int64_t(sector - toc.run[track]) * block[track];
-}
-
-bool CueSheet::SetLeadOut(std::int64_t bytes) {
-    const int last = toc.count;
-    if (last < 1 || bytes < fileByte[last]) return false;
-    const std::int64_t leadOut = toc.run[last] + (bytes - fileByte[last]) / block[last];
-    if (leadOut <= toc.index1[last] || leadOut > kMaxSectors) return false;
-    toc.leadOut = static_cast<std::int32_t>(leadOut);
+bool CueSheet::Lay(const std::vector<std::int64_t>& bytes, std::string& why) {
+    fileStart.assign(files.size(), 0);
+    std::int64_t start = 0;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        fileStart[f] = static_cast<std::int32_t>(start);
+        const Mark* last = nullptr;
+        for (const Mark& mark : marks)
+            if (mark.file == int(f)) last = &mark;
+        // A sound file's last sector may be short: the rest is silence. A data file's is not heard.
+        const int size = Block(*last);
+        const std::int64_t past = bytes[f] - last->byte + (files[f].kind == Kind::Sound ? size - 1 : 0);
+        const std::int64_t length = past < 0 ? 0 : last->at + past / size;
+        if (length <= files[f].lastIndex) {
+            why = files[f].name + " ends before track " + std::to_string(files[f].lastTrack) + "'s sound";
+            return false;
+        }
+        start += length;
+        if (start > kMaxSectors) {
+            why = "the disc is longer than any disc";
+            return false;
+        }
+    }
+    for (Mark& mark : marks) mark.sector = fileStart[mark.file] + mark.at;
+    for (int track = 1; track <= toc.count; ++track) {
+        toc.run[track] = fileStart[runAt[track].file] + runAt[track].at;
+        toc.index1[track] = fileStart[index1At[track].file] + index1At[track].at;
+    }
+    toc.leadOut = static_cast<std::int32_t>(start);
     return true;
 }
 
-bool ParseCueSheet(std::string_view text, CueSheet& sheet) {
+int CueSheet::FileOf(std::int32_t sector, std::int64_t& byte) const {
+    if (sector < 0 || sector >= toc.leadOut || marks.empty()) return -1;
+    const auto after = std::upper_bound(marks.begin(), marks.end(), sector,
+                                        [](std::int32_t at, const Mark& mark) { return at < mark.sector; });
+    const Mark& mark = *(after - 1);  // the first mark is the first file's start, sector 0
+    byte = mark.byte + std::int64_t(sector - mark.sector) * Block(mark);
+    return mark.file;
+}
+
+bool ParseCueSheet(std::string_view text, CueSheet& sheet, std::string& why) {
     sheet = {};
-    if (text.size() > CueSheet::kMaxBytes || text.find('\0') != std::string_view::npos) return false;
+    why.clear();
+    if (text.size() > CueSheet::kMaxBytes) return why = "the sheet is over 64 KiB", false;
+    if (text.find('\0') != std::string_view::npos) return why = "the sheet is not text", false;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 mark some rippers write
-    bool haveFile = false;
     int tracks = 0, lines = 0;
     Track track;
     for (std::size_t start = 0; start < text.size();) {
@@ -128,7 +169,8 @@ bool ParseCueSheet(std::string_view text, CueSheet& sheet) {
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
-        if (++lines > kMaxLines || line.size() > kMaxLineBytes) return false;
+        if (++lines > kMaxLines) return why = "the sheet is over 2000 lines", false;
+        if (line.size() > kMaxLineBytes) return Refuse(why, lines, "over 512 bytes");
 
         std::size_t at = 0;
         const std::string_view keyword = Word(line, at);
@@ -136,60 +178,89 @@ bool ParseCueSheet(std::string_view text, CueSheet& sheet) {
         std::int32_t sector = 0;
         if (keyword.empty()) continue;
         if (Same(keyword, "FILE")) {
-            if (haveFile || !FileLine(line, at, sheet)) return false;  // one data file, before any track
-            haveFile = true;
+            if (!sheet.files.empty() && sheet.files.back().track == 0)
+                return Refuse(why, lines, "no INDEX in " + sheet.files.back().name);
+            if (int(sheet.files.size()) == CueSheet::kMaxFiles) return Refuse(why, lines, "too many files");
+            CueSheet::File file;
+            if (!FileLine(line, at, file)) return Refuse(why, lines, "FILE needs a name and a type");
+            sheet.files.push_back(std::move(file));
+            sheet.marks.push_back({int(sheet.files.size()) - 1, 0, 0, tracks, 0});  // the track read goes on in it
         } else if (Same(keyword, "TRACK")) {
-            if (!haveFile || (tracks > 0 && !Place(sheet, tracks, track))) return false;
-            if (!Number(Word(line, at), 3, number) || number != tracks + 1 || number > DiscToc::kMaxTracks) return false;
+            if (sheet.files.empty()) return Refuse(why, lines, "TRACK before any FILE");
+            if (tracks > 0 && !Place(sheet, tracks, track, why)) return false;
+            if (!Number(Word(line, at), 3, number)) return Refuse(why, lines, "TRACK needs a number");
+            if (number != tracks + 1) return Refuse(why, lines, "track " + std::to_string(number) + " is out of order");
+            if (number > DiscToc::kMaxTracks) return Refuse(why, lines, "a disc holds at most 99 tracks");
             const std::string_view type = Word(line, at);
             const TrackType* found = nullptr;
             for (const TrackType& kind : kTrackTypes)
                 if (Same(type, kind.name)) found = &kind;
-            if (!found || !Word(line, at).empty()) return false;
+            if (!found || !Word(line, at).empty()) return Refuse(why, lines, "unknown track type " + std::string(type));
             tracks = number;
             sheet.toc.audio[tracks] = found->audio;
             sheet.block[tracks] = found->block;
+            if (sheet.marks.back().track == 0) sheet.marks.back().track = tracks;  // the first file's start
             track = {};
         } else if (Same(keyword, "INDEX")) {
-            if (tracks == 0 || !Number(Word(line, at), 2, number) || !Time(Word(line, at), sector) || !Word(line, at).empty())
-                return false;
+            if (tracks == 0) return Refuse(why, lines, "INDEX before any TRACK");
+            if (!Number(Word(line, at), 2, number) || !Time(Word(line, at), sector) || !Word(line, at).empty())
+                return Refuse(why, lines, "INDEX needs a number and a time mm:ss:ff");
+            const int file = int(sheet.files.size()) - 1;
+            const CueSheet::Place here{file, sector};
+            if (sheet.files[file].kind == CueSheet::Kind::Sound && !sheet.toc.audio[tracks])
+                return Refuse(why, lines, "a data track in a sound file");
+            auto before = [&](const CueSheet::Place& place) {
+                return place.at >= 0 && place.file == file && sector < place.at;
+            };
             if (number == 0) {
-                if (track.index0 >= 0 || track.index1 >= 0) return false;
-                track.index0 = sector;
+                if (track.index1.at >= 0) return Refuse(why, lines, "INDEX 00 after INDEX 01");
+                if (track.index0.at >= 0) return Refuse(why, lines, "two INDEX 00");
+                track.index0 = here;
             } else if (number == 1) {
-                if (track.index1 >= 0) return false;
-                track.index1 = sector;
-            } else if (track.index1 < 0 || sector < track.index1) {
-                return false;  // later indexes only mark places within the sound
+                if (track.index1.at >= 0) return Refuse(why, lines, "two INDEX 01");
+                if (before(track.index0)) return Refuse(why, lines, "INDEX 01 before INDEX 00");
+                track.index1 = here;
+            } else if (track.index1.at < 0 || before(track.index1)) {
+                // Later indexes only mark places within the sound.
+                return Refuse(why, lines, "INDEX " + std::to_string(number) + " before INDEX 01");
+            }
+            if (number <= 1 && (number == 0 || track.index0.at < 0)) {  // the track's run begins here
+                const CueSheet::Place& previous = sheet.index1At[tracks - 1];
+                if (tracks > 1 && previous.file == file && sector <= previous.at)
+                    return Refuse(why, lines, "track " + std::to_string(tracks) + " begins within track " +
+                                                  std::to_string(tracks - 1) + "'s first sector");
+                CueSheet::Mark& last = sheet.marks.back();
+                if (last.file == file && last.at == sector)
+                    last.track = tracks;
+                else
+                    sheet.marks.push_back({file, sector, 0, tracks, 0});
+            }
+            CueSheet::File& held = sheet.files[file];
+            if (held.track == 0) held.track = tracks;
+            if (sector >= held.lastIndex) {
+                held.lastIndex = sector;
+                held.lastTrack = tracks;
             }
         } else if (Same(keyword, "PREGAP") || Same(keyword, "POSTGAP")) {
             // Silence the data file does not hold: counted in no position, as
             // the players of images have always done.
-            if (tracks == 0 || !Time(Word(line, at), sector) || !Word(line, at).empty()) return false;
-            if (Same(keyword, "PREGAP") ? track.index0 >= 0 || track.index1 >= 0 : track.index1 < 0) return false;
+            if (tracks == 0 || !Time(Word(line, at), sector) || !Word(line, at).empty())
+                return Refuse(why, lines, std::string(keyword) + " needs a track and a time mm:ss:ff");
+            if (Same(keyword, "PREGAP") && (track.index0.at >= 0 || track.index1.at >= 0))
+                return Refuse(why, lines, "PREGAP after an INDEX");
+            if (Same(keyword, "POSTGAP") && track.index1.at < 0) return Refuse(why, lines, "POSTGAP before INDEX 01");
         } else {
             bool remark = false;
             for (std::string_view known : kRemarks) remark = remark || Same(keyword, known);
-            if (!remark) return false;
+            if (!remark) return Refuse(why, lines, "unknown word " + std::string(keyword));
         }
     }
-    if (tracks == 0 || !Place(sheet, tracks, track)) return false;
+    if (tracks == 0) return why = "no TRACK", false;
+    if (sheet.files.back().track == 0) return why = "no INDEX in " + sheet.files.back().name, false;
+    if (!Place(sheet, tracks, track, why)) return false;
     sheet.toc.count = tracks;
+    MarkBytes(sheet);
     return true;
-}
-
-bool ReadCueText(int fd, std::string& text) {
-    text.resize(CueSheet::kMaxBytes + 1);
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    text.resize(got);
-    return got <= CueSheet::kMaxBytes;
 }
 
 }  // namespace platform

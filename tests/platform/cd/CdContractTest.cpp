@@ -7,6 +7,8 @@
 #include "DiscImage.h"
 #include "FakeCd.h"
 #include "PatientCd.h"
+#include "PlayerBackends.h"
+#include "SoundImage.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,23 @@ struct RippedImageDrive : ImageDrive {
     void TakeOut() { std::filesystem::rename(folder.path / "Disc.Bin", folder.path / "gone.bin"); }
 };
 
+// The same disc as most players have it: one file a track, each holding the
+// next track's pregap, and one FLAC file with its sheet.
+struct TrackFilesDrive : ImageDrive {
+    TrackFilesDrive() {
+        setenv("VORNTAK_CD", WriteTrackFiles(folder.path, "disc", kTestDisc, 0, "bin", "BINARY").c_str(), 1);
+    }
+    void TakeOut() { std::filesystem::rename(folder.path / "disc-1.bin", folder.path / "gone.bin"); }
+};
+
+struct FlacImageDrive : ImageDrive {
+    FlacImageDrive() {
+        const int flac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+        setenv("VORNTAK_CD", WriteSoundImage(folder.path, "rip", kTestDisc, flac, "flac").c_str(), 1);
+    }
+    void TakeOut() { std::filesystem::rename(folder.path / "rip.flac", folder.path / "gone.flac"); }
+};
+
 template <typename Drive>
 class CdContract : public testing::Test {
 protected:
@@ -100,7 +119,7 @@ protected:
     platform::CdAudio& cd = drive.Cd();
 };
 
-using Drives = testing::Types<FakeDrive, ImageDrive, RippedImageDrive>;
+using Drives = testing::Types<FakeDrive, ImageDrive, RippedImageDrive, TrackFilesDrive, FlacImageDrive>;
 TYPED_TEST_SUITE(CdContract, Drives);
 
 TYPED_TEST(CdContract, BHoldsADiscOfThreeTracksEachStartingAtItsFirstFrame) {
