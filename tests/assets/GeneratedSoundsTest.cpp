@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -206,3 +208,20 @@ TEST(GeneratedSounds, DiscCutSitsAmongTheFightSoundsCentredAndWellBelowFullScale
 }
 
 }  // namespace
+
+TEST(GeneratedSounds, OnlyAMissingTuneIsWrittenAgainAndAPlayersOwnIsKept) {
+    const std::string dir = ::testing::TempDir() + "/vorntak-run-dir";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string own = "a player's own tune";
+    for (const char* name : {"Start.mid", "Fighting1.mid", "Fighting2.mid", "Fighting3.mid", "Cut1.wav"})
+        std::ofstream(dir + "/" + name, std::ios::binary) << own;
+    ASSERT_EQ(std::system((std::string(VORNTAK_MAKE_ASSETS) + " --run-dir " + dir).c_str()), 0);
+    for (const char* name : {"Start.mid", "Fighting1.mid", "Fighting2.mid", "Fighting3.mid", "Cut1.wav"}) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), own) << name;
+    }
+    std::ifstream made(dir + "/Select.mid", std::ios::binary), game(std::string(VORNTAK_RUN_DIR) + "/Select.mid", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), {}), std::string(std::istreambuf_iterator<char>(game), {}));
+    std::filesystem::remove_all(dir);
+}
