@@ -127,7 +127,9 @@ TEST_F(ScoreTable, AFileThatCannotBeOpenedOrFullyWrittenShowsTheFileError) {
     form->ScoreTable[0] = 12;
     form->ReadScoreEntries();
     EXPECT_EQ(form->ScoreTable[0], 12);
+    testing::internal::CaptureStderr();
     Record(5, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Torvane: the run was not stored: refused by the test\n");
     EXPECT_EQ(form->scoreFileError, 1);
     const std::multiset<std::string> error{"250,210 File Error(ファイルを初期化(すべて０にする。)します。)"};
     EXPECT_EQ(Draw(), error);
