@@ -92,7 +92,7 @@ int OpenToLock(const std::string& path, bool create) {
 
 template <typename Result>
 Result PosixFiles::Failed(const std::string& what, Result result) {
-    failure_ = what + ": " + std::strerror(errno);
+    failure_ = errno ? what + ": " + std::strerror(errno) : what;
     return result;
 }
 
@@ -119,7 +119,7 @@ bool PosixFiles::Lock(const std::string& path) {
     Unlock(path);
     const LockFile lockFile = TakeLockFile(path, calls_);
     if (lockFile == LockFile::Held) {
-        errno = EWOULDBLOCK;
+        errno = 0;
         return Failed(path + std::string(kLockSuffix) + " is another game's", false);
     }
     holds_[path] = Hold{lockFile == LockFile::Taken, -1};
@@ -131,7 +131,8 @@ bool PosixFiles::Lock(const std::string& path) {
     const int openError = errno;
     holds_[path].keptOpen = own;
     const bool onFile = own >= 0 && calls_.flock(own, LOCK_EX | LOCK_NB) == 0;
-    const bool othersHold = own >= 0 && !onFile && errno == EWOULDBLOCK;
+    const int lockError = errno;
+    const bool othersHold = own >= 0 && !onFile && lockError == EWOULDBLOCK;
     // A game holding only the file's own lock may have put its copy in the
     // file's place before ours took: the file locked is then not the one at the path.
     struct stat locked, named;
@@ -139,8 +140,12 @@ bool PosixFiles::Lock(const std::string& path) {
                                      SameFile(locked, named));
     if (!othersHold && current && (onFile || lockFile == LockFile::Taken)) return true;
     Unlock(path);
-    errno = own < 0 ? openError : othersHold ? EWOULDBLOCK : !current ? ESTALE : errno;
-    return Failed(own < 0 ? "cannot open " + path : path + " is not this game's alone", false);
+    errno = own < 0 ? openError : othersHold || !current ? 0 : lockError;
+    return Failed(own < 0        ? "cannot open " + path
+                  : othersHold   ? path + " is locked by another game"
+                  : !current     ? path + " was replaced by another game meanwhile"
+                                 : "cannot lock " + path,
+                  false);
 }
 
 void PosixFiles::Unlock(const std::string& path) {
@@ -155,7 +160,7 @@ void PosixFiles::Unlock(const std::string& path) {
 bool PosixFiles::StillHolds(const std::string& path) {
     const auto it = holds_.find(path);
     if (it != holds_.end() && (!it->second.lockFile || HoldsLockFile(path))) return true;
-    errno = EWOULDBLOCK;
+    errno = 0;
     return Failed(path + std::string(kLockSuffix) + " was taken over by another game", false);
 }
 
