@@ -57,7 +57,8 @@ void WriteMissing(const std::string& path, const std::vector<std::uint8_t>& byte
 }
 
 void WriteRunDir(const std::string& dir) {
-    for (const assets::TuneFile& t : assets::MakeTunes()) WriteMissing(dir + "/" + t.fileName, assets::WriteSmf(t.tune));
+    for (const assets::TuneFile& t : assets::MakeTunes())
+        WriteMissing(dir + "/" + t.fileName, assets::WriteSmf(t.tune));
     WriteMissing(dir + "/Cut1.wav", assets::WaveImage(assets::MakeDiscCut()));
 }
 

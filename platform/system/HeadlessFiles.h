@@ -14,7 +14,9 @@ namespace platform {
 
 class HeadlessFiles final : public Files {
 public:
-    enum class Step { Open, Create, Lock, Read, Write, SetSize, Flush, Close, CreateBeside, Replace, Remove, StillHolds };
+    enum class Step {
+        Open, Create, Lock, Read, Write, SetSize, Flush, Close, CreateBeside, Replace, Remove, StillHolds
+    };
 
     // The files there are, by path, and paths that hold something no file opens from (a folder, a FIFO).
     std::map<std::string, std::vector<std::uint8_t>> files;

@@ -247,7 +247,8 @@ TakeOver MoveAsideFor(const std::string& own, const std::string& name, const Fou
 bool WriteAllAt(int fd, std::size_t offset, const void* bytes, std::size_t size) {
     std::size_t put = 0;
     while (put < size) {
-        const ssize_t n = ::pwrite(fd, static_cast<const char*>(bytes) + put, size - put, static_cast<off_t>(offset + put));
+        const ssize_t n =
+            ::pwrite(fd, static_cast<const char*>(bytes) + put, size - put, static_cast<off_t>(offset + put));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         put += static_cast<std::size_t>(n);

@@ -174,7 +174,8 @@ TEST_F(ScoreTable, EachStepFailingInTurnLeavesTheStoredTableReadableAndWhole) {
     for (const Bytes& stored : {kStored, kLongStored, kShortStored})
         for (bool copies : {true, false})
             for (bool thenNoWrites : {false, true}) {
-                SCOPED_TRACE(testing::Message() << stored.size() << " bytes, copies " << copies << ", " << thenNoWrites);
+                SCOPED_TRACE(testing::Message() << stored.size() << " bytes, copies " << copies << ", then "
+                                                << (thenNoWrites ? "no writes" : "writes"));
                 files = platform::HeadlessFiles{};
                 Write(stored);
                 if (!copies) files.Refuse(Step::CreateBeside);
