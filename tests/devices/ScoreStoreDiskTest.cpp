@@ -75,30 +75,20 @@ int StatAtItsPath(int fd, struct stat* info) {
     return ::stat(named.c_str(), info);
 }
 
-// A file system that gives a file made just after another was removed its
-// inode number, as ext4 mostly does: here every file has the same one.
-int OneInodeFstat(int fd, struct stat* info) {
+// What a file system tells of every file: the same inode number, as ext4
+// mostly gives a file made just after another was removed its number; or a
+// server's clock two minutes behind this machine's.
+void OneInode(struct stat* info) { info->st_ino = 1; }
+void ClockBehind(struct stat* info) { info->st_mtim.tv_sec -= 120, info->st_ctim.tv_sec -= 120; }
+template <void (*Tell)(struct stat*)>
+int FstatTelling(int fd, struct stat* info) {
     const int told = ::fstat(fd, info);
-    info->st_ino = 1;
-    return told;
+    return Tell(info), told;
 }
-int OneInodeLstat(const char* path, struct stat* info) {
+template <void (*Tell)(struct stat*)>
+int LstatTelling(const char* path, struct stat* info) {
     const int told = ::lstat(path, info);
-    info->st_ino = 1;
-    return told;
-}
-// A folder on a server whose clock runs two minutes behind this machine's.
-int BehindFstat(int fd, struct stat* info) {
-    const int told = ::fstat(fd, info);
-    info->st_mtim.tv_sec -= 120;
-    info->st_ctim.tv_sec -= 120;
-    return told;
-}
-int BehindLstat(const char* path, struct stat* info) {
-    const int told = ::lstat(path, info);
-    info->st_mtim.tv_sec -= 120;
-    info->st_ctim.tv_sec -= 120;
-    return told;
+    return Tell(info), told;
 }
 // A file system with no hard links.
 int RefuseLinks(const char*, const char*) {
@@ -494,12 +484,12 @@ TEST_F(ScoreStoreOnDisk, AGameKilledBeforeItsLockHasItsLineLeavesNoLock) {
 
 namespace {
 
-// Files on a path-based mount where, at the game's first open of the score
-// file, another game on another mount stores its run.
+// Files where, at the game's first open of the score file, another game acts:
+// on another mount, stores its run, or takes the lock over as left.
 class StoredMeanwhile final : public platform::PosixFiles {
 public:
-    explicit StoredMeanwhile(std::function<void()> otherGame)
-        : PosixFiles({.flock = GrantLocks, .fstat = StatAtItsPath}), other_(std::move(otherGame)) {}
+    StoredMeanwhile(platform::FolderCalls calls, std::function<void()> otherGame)
+        : PosixFiles(calls), other_(std::move(otherGame)) {}
     platform::File* Open(const std::string& path, platform::FileAccess access, platform::OpenResult& result) override {
         platform::File* file = PosixFiles::Open(path, access, result);
         if (other_) std::exchange(other_, nullptr)();
@@ -517,7 +507,8 @@ TEST_F(ScoreStoreOnDisk, OnTwoPathBasedMountsOfOneFolderARunStoredWhileAnotherGa
     platform::PosixFiles otherMount({.flock = GrantLocks, .fstat = StatAtItsPath});
     bool otherStored = false;
     ScoreImage table;
-    StoredMeanwhile mount([&] { otherStored = StoreSurvivalRun(otherMount, path, table, 4, 2); });
+    StoredMeanwhile mount({.flock = GrantLocks, .fstat = StatAtItsPath},
+                          [&] { otherStored = StoreSurvivalRun(otherMount, path, table, 4, 2); });
     EXPECT_TRUE(StoreSurvivalRun(mount, path, table, 3, 1));
     EXPECT_EQ(KillsIn(ReadDisk(path)), (otherStored ? std::multiset<std::int32_t>{5, 4, 3} : std::multiset<std::int32_t>{5, 3}));
     if (!otherStored) {
@@ -533,7 +524,7 @@ TEST_F(ScoreStoreOnDisk, OnTwoPathBasedMountsOfOneFolderTwoGamesKeepEveryRunThey
 
 TEST_F(ScoreStoreOnDisk, ThreeGamesTakingOverALeftLockWithoutFileLocksOrOwnInodeNumbersKeepEveryRunTheyReportStored) {
     files = std::make_unique<platform::PosixFiles>(
-        platform::FolderCalls{.flock = RefuseLocks, .fstat = OneInodeFstat, .lstat = OneInodeLstat});
+        platform::FolderCalls{.flock = RefuseLocks, .fstat = FstatTelling<OneInode>, .lstat = LstatTelling<OneInode>});
     EXPECT_EQ(RaceRounds(3, 4 * kLockFreeRounds, EndedHoldersLine()), 0);
     // Where no links can be made either (the lock written in place).
     files = std::make_unique<platform::PosixFiles>(platform::FolderCalls{.flock = RefuseLocks, .link = RefuseLinks});
@@ -542,7 +533,7 @@ TEST_F(ScoreStoreOnDisk, ThreeGamesTakingOverALeftLockWithoutFileLocksOrOwnInode
 
 TEST_F(ScoreStoreOnDisk, InAFolderWhoseClockRunsBehindOnlyALockOldByThatClockIsTakenOverAndYoungCopiesStay) {
     files = std::make_unique<platform::PosixFiles>(
-        platform::FolderCalls{.flock = RefuseLocks, .fstat = BehindFstat, .lstat = BehindLstat});
+        platform::FolderCalls{.flock = RefuseLocks, .fstat = FstatTelling<ClockBehind>, .lstat = LstatTelling<ClockBehind>});
     ASSERT_TRUE(Store(5));
     const std::string live = "Torvane 1 elsewhere\n";  // another machine's game, judged by age alone
     WriteDisk(Lock(), Bytes(live.begin(), live.end()));
@@ -554,26 +545,6 @@ TEST_F(ScoreStoreOnDisk, InAFolderWhoseClockRunsBehindOnlyALockOldByThatClockIsT
     EXPECT_EQ(KillsIn(ReadDisk(path)), (std::multiset<std::int32_t>{5, 4}));
 }
 
-namespace {
-
-// Files where, at the game's first open of the score file, another game of
-// another machine takes its lock over as left (it held it past a minute).
-class TakenOverMeanwhile final : public platform::PosixFiles {
-public:
-    TakenOverMeanwhile(platform::FolderCalls calls, std::function<void()> otherGame)
-        : PosixFiles(calls), other_(std::move(otherGame)) {}
-    platform::File* Open(const std::string& path, platform::FileAccess access, platform::OpenResult& result) override {
-        platform::File* file = PosixFiles::Open(path, access, result);
-        if (other_) std::exchange(other_, nullptr)();
-        return file;
-    }
-
-private:
-    std::function<void()> other_;
-};
-
-}  // namespace
-
 TEST_F(ScoreStoreOnDisk, OnAPathBasedMountAGameWhoseLockWasTakenOverStoresNothingAndLeavesTheNewHoldersLock) {
     const platform::FolderCalls pathBased{.flock = RefuseLocks, .fstat = StatAtItsPath};
     files = std::make_unique<platform::PosixFiles>(pathBased);
@@ -584,7 +555,7 @@ TEST_F(ScoreStoreOnDisk, OnAPathBasedMountAGameWhoseLockWasTakenOverStoresNothin
     for (const bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace);
         if (inPlace) fs::create_hard_link(path, folder / "kept");  // no copy can stand in for it
-        TakenOverMeanwhile game(pathBased, [&] {
+        StoredMeanwhile game(pathBased, [&] {  // another machine's game takes the lock over as left
             WriteDisk(folder / "theirs", Bytes(theirs.begin(), theirs.end()));
             fs::rename(folder / "theirs", Lock());
         });
