@@ -1,6 +1,6 @@
 // Build-time maker of the game's sounds and tunes.
 //   vorntak_make_assets --sounds <file.cpp>   the compiled-in WAVE resources as C++ source
-//   vorntak_make_assets --run-dir <dir>       the tunes and Cut1.wav, beside the game
+//   vorntak_make_assets --run-dir <dir>       the tunes and Cut1.wav beside the game, those missing alone
 #include "Midi.h"
 #include "Sounds.h"
 #include "Synth.h"
@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -50,9 +51,15 @@ std::string SoundsSource() {
     return src.str();
 }
 
+// Only a missing file is written: one there may be a player's own tune.
+void WriteMissing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path))) WriteFile(path, bytes);
+}
+
 void WriteRunDir(const std::string& dir) {
-    for (const assets::TuneFile& t : assets::MakeTunes()) WriteFile(dir + "/" + t.fileName, assets::WriteSmf(t.tune));
-    WriteFile(dir + "/Cut1.wav", assets::WaveImage(assets::MakeDiscCut()));
+    for (const assets::TuneFile& t : assets::MakeTunes())
+        WriteMissing(dir + "/" + t.fileName, assets::WriteSmf(t.tune));
+    WriteMissing(dir + "/Cut1.wav", assets::WaveImage(assets::MakeDiscCut()));
 }
 
 }  // namespace

@@ -70,6 +70,12 @@ public:
     // two steps leaves nothing at `to`.
     virtual bool Replace(const std::string& from, const std::string& to) = 0;
     virtual bool Remove(const std::string& path) = 0;
+    // Whether the hold Lock took on `path` still stands: false once another
+    // program took it over as left (its holder judged ended, or held too long).
+    // Asked right before the file is replaced or written over.
+    virtual bool StillHolds(const std::string& path) = 0;
+    // Why the last step that failed failed, as the system says it.
+    virtual std::string Failure() const = 0;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "GameState.h"
 #include "ScoreStore.h"
 
+#include <cstdio>
 #include <string>
 #include <type_traits>
 
@@ -26,4 +27,6 @@ void TForm1::ReadScoreEntries() {
 void TForm1::RecordSurvivalRun() {
     const bool stored = StoreSurvivalRun(Files(devices), ScorePath(devices), ScoreTable, survivalKills, p1RobotNumber);
     scoreFileError = stored ? 0 : 1;
+    // The screen shows only the file error: the player is told why here.
+    if (!stored) std::fprintf(stderr, "Torvane: the run was not stored: %s\n", Files(devices).Failure().c_str());
 }

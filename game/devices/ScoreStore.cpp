@@ -131,14 +131,26 @@ struct Read {
     bool Long() const { return tailSize > kScoreCopyLimit - kFileBytes; }
 };
 
-// The table over the file's first bytes, on the disk whole or not at all: when
-// the write or its flush fails, the old bytes go back (a short file is cut back
-// to its size) so that the next run still finds the table it had.
-bool WriteInPlace(Files& files, File* held, const std::uint8_t (&bytes)[kFileBytes], const Read& old) {
-    const bool wrote = files.WriteAt(held, 0, bytes, kFileBytes) && files.Flush(held);
-    if (!wrote) {
-        files.WriteAt(held, 0, old.head, old.headSize);
+// The table over the file's first bytes, on the disk whole or not at all.
+// The old bytes (and zeros past a short file) are written over themselves
+// first: a write that stops short there (a size limit, a full copy-on-write
+// disk) changes nothing, and is cut back. Only then, if the lock is still
+// ours, the new table; when that write or its flush fails, the old bytes go
+// back, so that the next run still finds the table it had.
+bool WriteInPlace(Files& files, const std::string& path, File* held, const std::uint8_t (&bytes)[kFileBytes],
+                  const Read& old) {
+    std::uint8_t kept[kFileBytes] = {};
+    std::memcpy(kept, old.head, old.headSize);
+    const auto cutBack = [&] {
         if (old.headSize < kFileBytes) files.SetSize(held, old.headSize);
+    };
+    bool wrote = files.WriteAt(held, 0, kept, kFileBytes);
+    if (!wrote) cutBack();
+    wrote = wrote && files.StillHolds(path);
+    if (wrote && !(files.WriteAt(held, 0, bytes, kFileBytes) && files.Flush(held))) {
+        wrote = false;
+        files.WriteAt(held, 0, old.head, old.headSize);
+        cutBack();
         files.Flush(held);
     }
     files.Close(held);  // after the flush, a failing close loses nothing
@@ -160,13 +172,13 @@ bool WriteTable(Files& files, const std::string& path, const ScoreImage& table, 
 
     std::string made;
     File* copy = old.Long() ? nullptr : files.CreateBeside(path, made);
-    if (!copy) return WriteInPlace(files, held, bytes, old);
+    if (!copy) return WriteInPlace(files, path, held, bytes, old);
 
     bool kept = files.WriteAt(copy, 0, bytes, kFileBytes) &&
                 (old.tailSize == 0 || files.WriteAt(copy, kFileBytes, old.tail, old.tailSize)) && files.Flush(copy);
     kept = files.Close(copy) && kept;
     files.Close(held);  // only read from: nothing of it is lost
-    kept = kept && files.Replace(made, path);
+    kept = kept && files.StillHolds(path) && files.Replace(made, path);
     if (!kept) files.Remove(made);
     return kept;
 }

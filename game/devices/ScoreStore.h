@@ -23,7 +23,7 @@ bool ReadStoredEntries(platform::Files& files, const std::string& path, ScoreIma
 
 // Reads and checks the table, puts the run in, and stores the table with
 // fresh check values, holding the file for this program alone meanwhile.
-// False is the file error (another program holds the file, or a step failed);
-// a table the file held is then still there, whole.
+// False is the file error (another program holds the file or took it over, or
+// a step failed); a table the file held is then still there, whole.
 bool StoreSurvivalRun(platform::Files& files, const std::string& path, ScoreImage& table, std::int32_t kills,
                       std::int32_t robot);

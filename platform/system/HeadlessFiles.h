@@ -14,7 +14,9 @@ namespace platform {
 
 class HeadlessFiles final : public Files {
 public:
-    enum class Step { Open, Create, Lock, Read, Write, SetSize, Flush, Close, CreateBeside, Replace, Remove };
+    enum class Step {
+        Open, Create, Lock, Read, Write, SetSize, Flush, Close, CreateBeside, Replace, Remove, StillHolds
+    };
 
     // The files there are, by path, and paths that hold something no file opens from (a folder, a FIFO).
     std::map<std::string, std::vector<std::uint8_t>> files;
@@ -45,6 +47,9 @@ public:
     // the open file aside and could lose it.
     bool Replace(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
+    // False once refused, as when another game took the lock over.
+    bool StillHolds(const std::string& path) override { return locked_.count(path) && !Refused(Step::StillHolds); }
+    std::string Failure() const override { return "refused by the test"; }
 
 private:
     bool Refused(Step step);

@@ -1,10 +1,12 @@
 // The lock file beside a file: put there by a link, which fails where a
-// file has the name, on network and FUSE mounts across machines too.
+// file has the name, on network and FUSE mounts across machines too; taken
+// over by a claim, a link too.
 #include "LockFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -20,11 +22,17 @@ namespace platform {
 // mount: storing a run takes a small part of it even on a slow network.
 constexpr std::time_t kLeftOverSeconds = 60;
 
-bool LeftOver(const struct stat& info, std::time_t folderNow) { return folderNow - info.st_mtime > kLeftOverSeconds; }
+bool LeftOver(std::time_t changed, std::time_t folderNow) { return folderNow - changed > kLeftOverSeconds; }
 
-std::time_t FolderNow(int madeJustNow) {
+std::time_t FolderNow(const std::string& file, const FolderCalls& calls) {
+    std::string scratch = file + "." + std::string(kLockClaimTag) + "XXXXXX";
+    const int fd = ::mkostemp(scratch.data(), O_CLOEXEC);
+    if (fd < 0) return std::time(nullptr);
     struct stat made;
-    return madeJustNow >= 0 && ::fstat(madeJustNow, &made) == 0 ? made.st_mtime : std::time(nullptr);
+    const bool read = calls.lstat(scratch.c_str(), &made) == 0;
+    ::close(fd);
+    ::unlink(scratch.c_str());
+    return read ? made.st_mtime : std::time(nullptr);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -98,61 +106,48 @@ std::string LineAt(const std::string& name) {
     return got > 0 ? std::string(text, static_cast<std::size_t>(got)) : std::string();
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t put = 0;
-    while (put < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + put, text.size() - put);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        put += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Puts a lock file holding this game's line at `name`: the line goes to a
-// file of its own first, then is linked into place, so that no game finds a
-// lock without its line. Where the file system has no links it is made in
-// place. Its descriptor, opened at `name`; or -1 with errno (EEXIST: there
-// is one).
-int PlaceLockFile(const std::string& name) {
-    std::string own = name + "." + std::string(kLineTag) + "XXXXXX";
+// This game's line in a file of its own, `own` (a template, then its name).
+bool MakeLine(std::string& own) {
     const int fd = ::mkostemp(own.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) return false;
     const std::string line = HolderLine();
-    const bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, line);
-    bool placed = written && ::link(own.c_str(), name.c_str()) == 0;
-    int error = written || errno != EEXIST ? errno : EIO;
-    if (written && !placed && (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)) {
-        // One killed before its line is written is judged by its age.
-        const int made = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        placed = made >= 0 && WriteAll(made, line);
-        error = made < 0 || placed || errno != EEXIST ? errno : EIO;
-        if (made >= 0) ::close(made);
-        if (made >= 0 && !placed) ::unlink(name.c_str());
-    }
-    ::unlink(own.c_str());
-    // Held open at its name, which is what a later check of it looks up.
-    const int held = placed ? ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    const bool written = ::fchmod(fd, 0644) == 0 && WriteAllAt(fd, 0, line.data(), line.size());
+    const int error = errno;
     ::close(fd);
-    if (placed && held < 0) {
-        ::unlink(name.c_str());
-        error = EIO;
-    }
+    if (!written) ::unlink(own.c_str());
     errno = error;
-    return held;
+    return written;
 }
 
-// What is found at the lock file's name, opened only when it is a regular
-// file: a FIFO or a device could block or answer.
+// Puts the line in `own` at `name` by a link, which fails where a file has
+// the name; where the file system has no links (`links` goes false) it is
+// written in place. 0, or the error (EEXIST: there is one).
+int Place(const std::string& own, const std::string& name, const FolderCalls& calls, bool& links) {
+    if (calls.link(own.c_str(), name.c_str()) == 0) return 0;
+    links = errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS;
+    if (links) return errno;
+    // One killed before its line is written is judged by its age.
+    const int made = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (made < 0) return errno;
+    const std::string line = HolderLine();
+    const bool written = WriteAllAt(made, 0, line.data(), line.size());
+    ::close(made);
+    if (written) return 0;
+    ::unlink(name.c_str());
+    return EIO;
+}
+
+// What is found at a lock's name, opened only when it is a regular file: a
+// FIFO or a device could block or answer.
 struct Found {
     enum { Gone, NotOurs, Judged } what;
     struct stat info;
     bool readable;
     std::string line;
 };
-Found Look(const std::string& name) {
+Found Look(const std::string& name, const FolderCalls& calls) {
     Found found{Found::Judged, {}, false, {}};
-    if (::lstat(name.c_str(), &found.info) != 0) {
+    if (calls.lstat(name.c_str(), &found.info) != 0) {
         found.what = errno == ENOENT ? Found::Gone : Found::Judged;
         if (found.what == Found::Judged) found.info.st_mtime = std::numeric_limits<std::time_t>::max();  // young
         return found;
@@ -165,7 +160,8 @@ Found Look(const std::string& name) {
         return found;  // unreadable: judged by its age
     }
     char text[kLineLimit];
-    const ssize_t got = ::fstat(fd, &found.info) == 0 && S_ISREG(found.info.st_mode) ? ::read(fd, text, sizeof text) : -1;
+    const ssize_t got =
+        calls.fstat(fd, &found.info) == 0 && S_ISREG(found.info.st_mode) ? ::read(fd, text, sizeof text) : -1;
     ::close(fd);
     found.readable = got >= 0;
     if (found.readable) found.line.assign(text, static_cast<std::size_t>(got));
@@ -173,62 +169,144 @@ Found Look(const std::string& name) {
     return found;
 }
 
+// Whether two looks found the very same lock: its kind, its change time to
+// the nanosecond and its line. Never its inode number, which a lock placed
+// meanwhile usually takes over from one just removed.
+bool SameLock(const Found& a, const Found& b) {
+    return a.what == b.what && (a.info.st_mode & S_IFMT) == (b.info.st_mode & S_IFMT) &&
+           a.info.st_mtim.tv_sec == b.info.st_mtim.tv_sec && a.info.st_mtim.tv_nsec == b.info.st_mtim.tv_nsec &&
+           a.readable == b.readable && a.line == b.line;
+}
+
+enum class TakeOver { Taken, Gone, Held, NoLink };
+
+// Six letters and digits told by a lock's line and change time: the name of
+// the claim on it, the same for every game that judged that very lock left.
+std::string ClaimTag(const Found& judged) {
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+    const std::string told = judged.line + " " + std::to_string(judged.info.st_mtim.tv_sec) + " " +
+                             std::to_string(judged.info.st_mtim.tv_nsec);
+    for (const char c : told) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string tag;
+    for (int i = 0; i < 6; ++i, hash /= kDigits.size()) tag += kDigits[hash % kDigits.size()];
+    return tag;
+}
+
+// Takes over the lock judged left, `judged` at `name`, for this game's line in
+// `own`. Of the games that judged it, the one whose link of the name to the
+// claim on it is made first takes it, once what it linked is the very lock
+// judged (a live lock placed meanwhile is left alone); its line then replaces
+// the lock in one step, so that the name never stands empty for a third game.
+TakeOver ClaimFor(const std::string& file, const std::string& own, const std::string& name, const Found& judged,
+                  const FolderCalls& calls) {
+    const std::string claim = file + "." + std::string(kLockClaimTag) + ClaimTag(judged);
+    if (calls.link(name.c_str(), claim.c_str()) != 0) {
+        const int error = errno;
+        // No links here, or none to another player's file (protected hard links).
+        if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS) return TakeOver::NoLink;
+        // Another game's claim; or one a game killed meanwhile left, removed
+        // once old. Its link changed the lock's change time, never its age.
+        struct stat left;
+        if (error == EEXIST && calls.lstat(claim.c_str(), &left) == 0 &&
+            LeftOver(left.st_ctime, FolderNow(file, calls)))
+            ::unlink(claim.c_str());
+        return error == ENOENT ? TakeOver::Gone : TakeOver::Held;
+    }
+    const bool judgedOne = SameLock(Look(claim, calls), judged);
+    const bool taken = judgedOne && ::rename(own.c_str(), name.c_str()) == 0;
+    ::unlink(claim.c_str());
+    return taken ? TakeOver::Taken : TakeOver::Held;
+}
+
+// Where no link can be made (some FUSE mounts, another player's lock): the lock is moved
+// aside over `own` and a lock placed meanwhile put back by a rename that never
+// replaces. A third game that places its own in that moment keeps it, and the
+// other holder finds its line gone before it stores.
+TakeOver MoveAsideFor(const std::string& own, const std::string& name, const Found& judged,
+                      const FolderCalls& calls) {
+    if (::rename(name.c_str(), own.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(own.c_str());
+        return error == ENOENT ? TakeOver::Gone : TakeOver::Held;
+    }
+    if (SameLock(Look(own, calls), judged)) {
+        ::unlink(own.c_str());
+        return TakeOver::Gone;
+    }
+    // A link where the file system has no rename that never replaces.
+    if (::renameat2(AT_FDCWD, own.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0 && errno != EEXIST) {
+        [[maybe_unused]] const int linked = calls.link(own.c_str(), name.c_str());
+    }
+    ::unlink(own.c_str());
+    return TakeOver::Held;
+}
+
 }  // namespace
 
-LockFile TakeLockFile(const std::string& name, int& made) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        made = PlaceLockFile(name);
-        if (made >= 0) return LockFile::Taken;
-        const bool cannotMake = errno != EEXIST;
-        const Found found = Look(name);
-        if (found.what == Found::Gone && !cannotMake) continue;  // let go of meanwhile
-        if (found.what != Found::Judged) return LockFile::Refused;
+bool WriteAllAt(int fd, std::size_t offset, const void* bytes, std::size_t size) {
+    std::size_t put = 0;
+    while (put < size) {
+        const ssize_t n =
+            ::pwrite(fd, static_cast<const char*>(bytes) + put, size - put, static_cast<off_t>(offset + put));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        put += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
-        // Moved aside to a name of our own before it goes, so that of two games
-        // taking over the same left lock only one removes it; a newer lock moved
-        // by mistake is put back.
-        std::string aside = name + "." + std::string(kAsideTag) + "XXXXXX";
-        const int reserved = ::mkostemp(aside.data(), O_CLOEXEC);
-        const bool left = LeftOver(found.info, FolderNow(reserved)) || (found.readable && HolderGone(found.line));
-        if (reserved >= 0) ::close(reserved);
-        if (!left || reserved < 0) {
-            if (reserved >= 0) ::unlink(aside.c_str());
-            // Left but in a folder that takes no new file: ignored, as one not ours.
+LockFile TakeLockFile(const std::string& file, const FolderCalls& calls) {
+    const std::string name = file + std::string(kLockSuffix);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string own = file + "." + std::string(kLockLineTag) + "XXXXXX";
+        const bool made = MakeLine(own);
+        bool linksHere = true;
+        const int error = made ? Place(own, name, calls, linksHere) : errno;
+        if (made && error == 0) {
+            ::unlink(own.c_str());
+            return LockFile::Taken;
+        }
+        const auto drop = [&] {
+            if (made) ::unlink(own.c_str());
+        };
+        const Found found = Look(name, calls);
+        if (found.what == Found::Gone && error == EEXIST) {  // let go of meanwhile
+            drop();
+            continue;
+        }
+        if (found.what != Found::Judged) {
+            drop();
+            return LockFile::Refused;
+        }
+        struct stat clock;
+        const std::time_t now = made && calls.lstat(own.c_str(), &clock) == 0 ? clock.st_mtime : std::time(nullptr);
+        const bool left = LeftOver(found.info.st_mtime, now) || (found.readable && HolderGone(found.line));
+        if (!left || !made) {
+            drop();
+            // Left but in a folder that takes no new file: passed over, as one not ours.
             return left ? LockFile::Refused : LockFile::Held;
         }
         if (S_ISDIR(found.info.st_mode)) {
-            ::unlink(aside.c_str());
+            drop();
             // rmdir removes only an empty folder, never a lock another game made meanwhile.
             if (::rmdir(name.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) continue;
             return LockFile::Refused;
         }
-        struct stat moved;
-        if (::rename(name.c_str(), aside.c_str()) != 0 || ::lstat(aside.c_str(), &moved) != 0) {
-            ::unlink(aside.c_str());
-            return LockFile::Held;
-        }
-        const bool same = SameFile(moved, found.info);
-        // Put back unless a newer one was made meanwhile: a rename that never
-        // replaces, or a link where the file system has no such rename.
-        if (!same && ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0 &&
-            errno != EEXIST) {
-            [[maybe_unused]] const int linked = ::link(aside.c_str(), name.c_str());
-        }
-        ::unlink(aside.c_str());
-        if (!same) return LockFile::Held;
+        TakeOver taken = linksHere ? ClaimFor(file, own, name, found, calls) : TakeOver::NoLink;
+        if (taken == TakeOver::NoLink) taken = MoveAsideFor(own, name, found, calls);
+        drop();
+        if (taken == TakeOver::Taken) return LockFile::Taken;
+        if (taken == TakeOver::Held) return LockFile::Held;
     }
     return LockFile::Held;
 }
 
+bool HoldsLockFile(const std::string& file) { return LineAt(file + std::string(kLockSuffix)) == HolderLine(); }
 
-void LetGoOfLockFile(const std::string& name, int made) {
-    // Unless another game took it over meanwhile as left: theirs stays. Its
-    // line tells where a file system names every file at a path alike.
-    struct stat ours, named;
-    if (::fstat(made, &ours) == 0 && ::lstat(name.c_str(), &named) == 0 && SameFile(ours, named) &&
-        LineAt(name) == HolderLine())
-        ::unlink(name.c_str());
-    ::close(made);
+void LetGoOfLockFile(const std::string& file) {
+    // Unless another game took it over meanwhile as left: theirs stays.
+    if (HoldsLockFile(file)) ::unlink((file + std::string(kLockSuffix)).c_str());
 }
 
 }  // namespace platform

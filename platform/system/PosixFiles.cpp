@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <string_view>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,21 +24,26 @@ namespace platform {
 namespace {
 
 struct PosixFile final : File {
-    explicit PosixFile(int descriptor) : fd(descriptor) {}
+    PosixFile(int descriptor, std::string named) : fd(descriptor), path(std::move(named)) {}
     int fd;
+    std::string path;
 };
 int Fd(File* file) { return static_cast<PosixFile*>(file)->fd; }
+const std::string& PathOf(File* file) { return static_cast<PosixFile*>(file)->path; }
 
 // Anything that is not a regular file once opened (a FIFO, a device put there
 // meanwhile) counts as a failed open: reading it could block for ever.
-File* Adopt(int fd) {
+File* Adopt(int fd, const std::string& path) {
     if (fd < 0) return nullptr;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool told = ::fstat(fd, &info) == 0;
+    if (!told || !S_ISREG(info.st_mode)) {
+        const int error = told ? EINVAL : errno;  // EINVAL: no regular file
         ::close(fd);
+        errno = error;
         return nullptr;
     }
-    return new PosixFile(fd);
+    return new PosixFile(fd, path);
 }
 
 // The folder part of a path, and the name in it.
@@ -50,14 +56,13 @@ std::string NameOf(const std::string& path) { return path.substr(path.rfind('/')
 // A copy is named "<file>.new-" and the six characters mkostemp puts in
 // place of its X: a shape no player's own file beside it (a "score.drr.backup")
 // takes, so removing what a killed game left never removes theirs. So are the
-// lock's own: its line before it is linked into place, and an old lock moved
-// aside to be removed (of any kind, as a lock found may be).
+// lock's own, of any kind, as a lock taken out of its name may be.
 constexpr std::string_view kCopyTag = "new-";
 struct LeftShape {
     std::string_view tag;
     bool anyKind;
 };
-constexpr LeftShape kLeftShapes[] = {{"new-", false}, {"lock.new-", false}, {"lock.old-", true}};
+constexpr LeftShape kLeftShapes[] = {{kCopyTag, false}, {kLockLineTag, true}, {kLockClaimTag, true}};
 
 const LeftShape* LeftShapeOf(std::string_view suffix) {
     for (const LeftShape& shape : kLeftShapes) {
@@ -85,48 +90,62 @@ int OpenToLock(const std::string& path, bool create) {
 
 }  // namespace
 
-PosixFiles::PosixFiles(LockCall lockCall, StatCall statCall)
-    : lockCall_(lockCall ? lockCall : ::flock), statCall_(statCall ? statCall : ::fstat) {}
+template <typename Result>
+Result PosixFiles::Failed(const std::string& what, Result result) {
+    failure_ = errno ? what + ": " + std::strerror(errno) : what;
+    return result;
+}
 
 File* PosixFiles::Open(const std::string& path, FileAccess access, OpenResult& result) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) {
         result = errno == ENOENT ? OpenResult::NoSuchFile : OpenResult::CannotOpen;
-        return nullptr;
+        return Failed<File*>("cannot open " + path, nullptr);
     }
     const int flags = access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
-    File* file = S_ISREG(info.st_mode) ? Adopt(::open(path.c_str(), flags | O_CLOEXEC)) : nullptr;
+    errno = EINVAL;  // no regular file
+    File* file = S_ISREG(info.st_mode) ? Adopt(::open(path.c_str(), flags | O_CLOEXEC), path) : nullptr;
     result = file ? OpenResult::Opened : OpenResult::CannotOpen;
-    return file;
+    return file ? file : Failed<File*>("cannot open " + path, nullptr);
 }
 
 // No O_TRUNC: a table another game wrote since the path was found empty is kept.
 File* PosixFiles::Create(const std::string& path) {
-    return Adopt(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    File* file = Adopt(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666), path);
+    return file ? file : Failed<File*>("cannot make " + path, nullptr);
 }
 
 bool PosixFiles::Lock(const std::string& path) {
     Unlock(path);
-    Hold hold;
-    const LockFile lockFile = TakeLockFile(path + std::string(kLockSuffix), hold.lockFile);
-    if (lockFile == LockFile::Held) return false;
-    holds_[path] = hold;
+    const LockFile lockFile = TakeLockFile(path, calls_);
+    if (lockFile == LockFile::Held) {
+        errno = 0;
+        return Failed(path + std::string(kLockSuffix) + " is another game's", false);
+    }
+    holds_[path] = Hold{lockFile == LockFile::Taken, -1};
     // The file's own lock, where the file system keeps one, tells off games
     // that only look at it, and holds alone where no lock file can be made.
     // It is taken after the lock file, on the file then at the path, and kept
     // on a descriptor of its own past the game's close of the file.
     const int own = OpenToLock(path, lockFile == LockFile::Refused);
+    const int openError = errno;
     holds_[path].keptOpen = own;
-    const bool onFile = own >= 0 && lockCall_(own, LOCK_EX | LOCK_NB) == 0;
-    const bool othersHold = own >= 0 && !onFile && errno == EWOULDBLOCK;
+    const bool onFile = own >= 0 && calls_.flock(own, LOCK_EX | LOCK_NB) == 0;
+    const int lockError = errno;
+    const bool othersHold = own >= 0 && !onFile && lockError == EWOULDBLOCK;
     // A game holding only the file's own lock may have put its copy in the
     // file's place before ours took: the file locked is then not the one at the path.
     struct stat locked, named;
-    const bool current = !onFile || (statCall_(own, &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
+    const bool current = !onFile || (calls_.fstat(own, &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
                                      SameFile(locked, named));
     if (!othersHold && current && (onFile || lockFile == LockFile::Taken)) return true;
     Unlock(path);
-    return false;
+    errno = own < 0 ? openError : othersHold || !current ? 0 : lockError;
+    return Failed(own < 0        ? "cannot open " + path
+                  : othersHold   ? path + " is locked by another game"
+                  : !current     ? path + " was replaced by another game meanwhile"
+                                 : "cannot lock " + path,
+                  false);
 }
 
 void PosixFiles::Unlock(const std::string& path) {
@@ -134,8 +153,15 @@ void PosixFiles::Unlock(const std::string& path) {
     if (it == holds_.end()) return;
     const Hold hold = it->second;
     holds_.erase(it);
-    if (hold.lockFile >= 0) LetGoOfLockFile(path + std::string(kLockSuffix), hold.lockFile);
+    if (hold.lockFile) LetGoOfLockFile(path);
     if (hold.keptOpen >= 0) ::close(hold.keptOpen);
+}
+
+bool PosixFiles::StillHolds(const std::string& path) {
+    const auto it = holds_.find(path);
+    if (it != holds_.end() && (!it->second.lockFile || HoldsLockFile(path))) return true;
+    errno = 0;
+    return Failed(path + std::string(kLockSuffix) + " was taken over by another game", false);
 }
 
 std::string PosixFiles::Resolve(const std::string& path) {
@@ -152,7 +178,7 @@ std::size_t PosixFiles::Read(File* file, std::uint8_t* bytes, std::size_t limit,
     while (got < limit) {
         const ssize_t n = ::read(Fd(file), bytes + got, limit - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failed = true;
+        if (n < 0) failed = Failed("cannot read " + PathOf(file), true);
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
@@ -160,22 +186,17 @@ std::size_t PosixFiles::Read(File* file, std::uint8_t* bytes, std::size_t limit,
 }
 
 bool PosixFiles::WriteAt(File* file, std::size_t offset, const std::uint8_t* bytes, std::size_t size) {
-    std::size_t put = 0;
-    while (put < size) {
-        const ssize_t n = ::pwrite(Fd(file), bytes + put, size - put, static_cast<off_t>(offset + put));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        put += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteAllAt(Fd(file), offset, bytes, size) || Failed("cannot write " + PathOf(file), false);
 }
 
-bool PosixFiles::SetSize(File* file, std::size_t size) { return ::ftruncate(Fd(file), static_cast<off_t>(size)) == 0; }
+bool PosixFiles::SetSize(File* file, std::size_t size) {
+    return ::ftruncate(Fd(file), static_cast<off_t>(size)) == 0 || Failed("cannot resize " + PathOf(file), false);
+}
 
-bool PosixFiles::Flush(File* file) { return ::fsync(Fd(file)) == 0; }
+bool PosixFiles::Flush(File* file) { return ::fsync(Fd(file)) == 0 || Failed("cannot keep " + PathOf(file), false); }
 
 bool PosixFiles::Close(File* file) {
-    const bool kept = ::close(Fd(file)) == 0;
+    const bool kept = ::close(Fd(file)) == 0 || Failed("cannot keep " + PathOf(file), false);
     delete file;
     return kept;
 }
@@ -186,7 +207,7 @@ File* PosixFiles::CreateBeside(const std::string& beside, std::string& made) {
     if (replacing && old.st_nlink > 1) return nullptr;  // its other names would keep the old file
     std::string name = beside + "." + std::string(kCopyTag) + "XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return Failed<File*>("cannot make a copy beside " + beside, nullptr);
     // It is to take the old file's place, so it takes its owner, group and
     // rights; a file whose owner we cannot give it is not ours to replace.
     struct stat copy;
@@ -201,29 +222,28 @@ File* PosixFiles::CreateBeside(const std::string& beside, std::string& made) {
         return nullptr;
     }
     made = name;
-    return new PosixFile(fd);
+    return new PosixFile(fd, name);
 }
 
 void PosixFiles::RemoveLeftCopies(const std::string& beside) {
-    const std::string name = NameOf(beside) + ".";
+    const std::string name = NameOf(beside) + ".", folderPath = FolderOf(beside) + "/";
     DIR* folder = ::opendir(FolderOf(beside).c_str());
     if (!folder) return;
-    const auto held = holds_.find(beside);
-    const std::time_t now = FolderNow(held == holds_.end() ? -1 : held->second.lockFile);
+    const std::time_t now = FolderNow(beside, calls_);
     while (const dirent* entry = ::readdir(folder)) {
         const LeftShape* shape =
             std::strncmp(entry->d_name, name.c_str(), name.size()) == 0 ? LeftShapeOf(entry->d_name + name.size()) : nullptr;
         struct stat info;
         // A young one may be another game's, on another mount, still being written.
-        if (shape && ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            (S_ISREG(info.st_mode) || (shape->anyKind && !S_ISDIR(info.st_mode))) && LeftOver(info, now))
+        if (shape && calls_.lstat((folderPath + entry->d_name).c_str(), &info) == 0 &&
+            (S_ISREG(info.st_mode) || (shape->anyKind && !S_ISDIR(info.st_mode))) && LeftOver(info.st_mtime, now))
             ::unlinkat(::dirfd(folder), entry->d_name, 0);
     }
     ::closedir(folder);
 }
 
 bool PosixFiles::Replace(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+    if (std::rename(from.c_str(), to.c_str()) != 0) return Failed("cannot put a copy in place of " + to, false);
     // The new name must outlast a power cut too; the move is done either way.
     const int fd = ::open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -233,7 +253,9 @@ bool PosixFiles::Replace(const std::string& from, const std::string& to) {
     return true;
 }
 
-bool PosixFiles::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool PosixFiles::Remove(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || Failed("cannot remove " + path, false);
+}
 
 std::unique_ptr<Files> MakePosixFiles() {
     // A write past the file-size limit then fails like any other write,

@@ -2,24 +2,18 @@
 #pragma once
 
 #include "Files.h"
+#include "LockFile.h"
 
 #include <map>
-
-struct stat;
 #include <string>
 
 namespace platform {
 
 class PosixFiles : public Files {
 public:
-    // The call that locks a whole open file, as flock(2). Tests put in one that
-    // refuses (ENOLCK), as some network and FUSE mounts do.
-    using LockCall = int (*)(int fd, int operation);
-    // The call that tells what an open file is, as fstat(2). Tests put in one
-    // that answers for the file now at the path it was opened at, as path-based
-    // FUSE mounts (sshfs, bindfs) do.
-    using StatCall = int (*)(int fd, struct stat* info);
-    explicit PosixFiles(LockCall lockCall = nullptr, StatCall statCall = nullptr);
+    // The calls made on the folder: the system's, or in tests ones that act as
+    // a network or FUSE mount does (no flock, fstat by path, ...).
+    explicit PosixFiles(FolderCalls calls = {}) : calls_(calls) {}
 
     File* Open(const std::string& path, FileAccess access, OpenResult& result) override;
     File* Create(const std::string& path) override;
@@ -35,17 +29,23 @@ public:
     void RemoveLeftCopies(const std::string& beside) override;
     bool Replace(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
+    bool StillHolds(const std::string& path) override;
+    std::string Failure() const override { return failure_; }
 
 private:
-    // What a lock holds: the lock file made beside the file, and the file's
-    // own descriptor that keeps the file's own lock past the game's close.
+    // What a lock holds: the lock file beside the file, and the file's own
+    // descriptor that keeps the file's own lock past the game's close.
     struct Hold {
-        int lockFile = -1;
+        bool lockFile = false;
         int keptOpen = -1;
     };
-    LockCall lockCall_;
-    StatCall statCall_;
+    // Keeps why a step failed, as the system says it; `result` is handed back.
+    template <typename Result>
+    Result Failed(const std::string& what, Result result);
+
+    FolderCalls calls_;
     std::map<std::string, Hold> holds_;
+    std::string failure_;
 };
 
 }  // namespace platform

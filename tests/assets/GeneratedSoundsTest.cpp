@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -206,3 +208,20 @@ TEST(GeneratedSounds, DiscCutSitsAmongTheFightSoundsCentredAndWellBelowFullScale
 }
 
 }  // namespace
+
+TEST(GeneratedSounds, OnlyAMissingTuneIsWrittenAgainAndAPlayersOwnIsKept) {
+    const std::string dir = ::testing::TempDir() + "/vorntak-run-dir";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string own = "a player's own tune";
+    const char* const kept[] = {"Start.mid", "Fighting1.mid", "Fighting2.mid", "Fighting3.mid", "Cut1.wav"};
+    for (const char* name : kept) std::ofstream(dir + "/" + name, std::ios::binary) << own;
+    ASSERT_EQ(std::system((std::string(VORNTAK_MAKE_ASSETS) + " --run-dir " + dir).c_str()), 0);
+    for (const char* name : kept) EXPECT_EQ(read(dir + "/" + name), own) << name;
+    EXPECT_EQ(read(dir + "/Select.mid"), read(std::string(VORNTAK_RUN_DIR) + "/Select.mid")) << "the game's own";
+    std::filesystem::remove_all(dir);
+}

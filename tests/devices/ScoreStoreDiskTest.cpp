@@ -75,6 +75,27 @@ int StatAtItsPath(int fd, struct stat* info) {
     return ::stat(named.c_str(), info);
 }
 
+// What a file system tells of every file: the same inode number, as ext4
+// mostly gives a file made just after another was removed its number; or a
+// server's clock two minutes behind this machine's.
+void OneInode(struct stat* info) { info->st_ino = 1; }
+void ClockBehind(struct stat* info) { info->st_mtim.tv_sec -= 120, info->st_ctim.tv_sec -= 120; }
+template <void (*Tell)(struct stat*)>
+int FstatTelling(int fd, struct stat* info) {
+    const int told = ::fstat(fd, info);
+    return Tell(info), told;
+}
+template <void (*Tell)(struct stat*)>
+int LstatTelling(const char* path, struct stat* info) {
+    const int told = ::lstat(path, info);
+    return Tell(info), told;
+}
+// A file system with no hard links.
+int RefuseLinks(const char*, const char*) {
+    errno = EPERM;
+    return -1;
+}
+
 // Runs just before the next take of the file's own lock.
 std::function<void()> beforeLock;
 int LockAfterAHappening(int fd, int operation) {
@@ -100,6 +121,11 @@ pid_t EndedPid() {
     int status = 0;
     ::waitpid(ended, &status, 0);
     return ended;
+}
+// The line of a game of this machine that ended holding the lock.
+std::string EndedHoldersLine() {
+    return "Torvane " + std::to_string(EndedPid()) + " " + OwnHost() + " " + OwnBoot() + " " +
+           fs::read_symlink("/proc/self/ns/pid").string() + "\n";
 }
 
 class ScoreStoreOnDisk : public ::testing::Test {
@@ -134,11 +160,12 @@ protected:
 
     // Rounds of `games` forked games recording at once; the rounds where a run
     // reported stored is missing from the file, or something is left beside it.
-    int RaceRounds(int games, int rounds) {
+    int RaceRounds(int games, int rounds, const std::string& leftLock = {}) {
         int bad = 0;
         for (int round = 0; round < rounds; ++round) {
             SCOPED_TRACE(round);
             fs::remove(path);
+            if (!leftLock.empty()) WriteDisk(Lock(), Bytes(leftLock.begin(), leftLock.end()));
             int start[2];
             EXPECT_EQ(::pipe(start), 0);
             std::vector<pid_t> players(std::size_t(games), -1);
@@ -263,7 +290,7 @@ TEST_F(ScoreStoreOnDisk, OnlyCopiesLeftLongAgoByAKilledGameAreGoneAfterTheNextWr
 TEST_F(ScoreStoreOnDisk, TheLockHoldsOnlyWhileThePathNamesTheHeldFileAndCreateKeepsAnotherGamesTable) {
     ASSERT_TRUE(Store(5));
     const Bytes stored = ReadDisk(path);
-    platform::PosixFiles game(LockAfterAHappening);
+    platform::PosixFiles game({.flock = LockAfterAHappening});
     platform::File* made = game.Create(path);  // as when another game made it since the path was found empty
     EXPECT_EQ(ReadDisk(path), stored);
     game.Close(made);
@@ -284,14 +311,14 @@ TEST_F(ScoreStoreOnDisk, TheLockHoldsOnlyWhileThePathNamesTheHeldFileAndCreateKe
 }
 
 TEST_F(ScoreStoreOnDisk, WithoutFileLocksALockFileHoldsTheTableUntilItsHolderIsGoneOrItIsOld) {
-    files = std::make_unique<platform::PosixFiles>(RefuseLocks);
+    files = std::make_unique<platform::PosixFiles>(platform::FolderCalls{.flock = RefuseLocks});
     const std::string lock = path + ".lock";
     ASSERT_TRUE(Store(5));
     EXPECT_FALSE(fs::exists(lock)) << "let go of after the write";
     const Bytes stored = ReadDisk(path);
 
     // Another game in the middle of its write: the file error, until it lets go.
-    platform::PosixFiles other(RefuseLocks);
+    platform::PosixFiles other({.flock = RefuseLocks});
     platform::OpenResult result;
     ASSERT_TRUE(other.Lock(path));
     platform::File* held = other.Open(path, platform::FileAccess::Update, result);
@@ -307,7 +334,7 @@ TEST_F(ScoreStoreOnDisk, WithoutFileLocksALockFileHoldsTheTableUntilItsHolderIsG
     const pid_t gone = ::fork();
     ASSERT_GE(gone, 0);
     if (gone == 0) {
-        platform::PosixFiles killed(RefuseLocks);
+        platform::PosixFiles killed({.flock = RefuseLocks});
         ::_exit(killed.Lock(path) ? 0 : 1);
     }
     int status = 0;
@@ -370,12 +397,12 @@ TEST_F(ScoreStoreOnDisk, GamesRecordingAtOnceKeepEveryRunTheyReportStored) {
 }
 
 TEST_F(ScoreStoreOnDisk, OnAFileSystemThatRefusesLocksTwoGamesKeepEveryRunTheyReportStored) {
-    files = std::make_unique<platform::PosixFiles>(RefuseLocks);
+    files = std::make_unique<platform::PosixFiles>(platform::FolderCalls{.flock = RefuseLocks});
     EXPECT_EQ(RaceRounds(2, kLockFreeRounds), 0);
 }
 
 TEST_F(ScoreStoreOnDisk, AHolderIsJudgedEndedOnlyWhenItsHostBootAndPidNamespaceAreThisGamesOwn) {
-    files = std::make_unique<platform::PosixFiles>(RefuseLocks);
+    files = std::make_unique<platform::PosixFiles>(platform::FolderCalls{.flock = RefuseLocks});
     ASSERT_TRUE(Store(5));
     const std::string ended = std::to_string(EndedPid()), host = OwnHost(), boot = OwnBoot();
     const std::string space = fs::read_symlink("/proc/self/ns/pid").string();
@@ -401,7 +428,7 @@ TEST_F(ScoreStoreOnDisk, AHolderIsJudgedEndedOnlyWhenItsHostBootAndPidNamespaceA
 }
 
 TEST_F(ScoreStoreOnDisk, ALockThatIsAFolderAFifoOrUnreadableIsJudgedByItsAgeInAFolderThatTakesNoNewFileToo) {
-    files = std::make_unique<platform::PosixFiles>(RefuseLocks);
+    files = std::make_unique<platform::PosixFiles>(platform::FolderCalls{.flock = RefuseLocks});
     for (int kind = 0; kind < 2; ++kind) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(kind == 0 ? ::mkdir(Lock().c_str(), 0755) : ::mkfifo(Lock().c_str(), 0644), 0);
@@ -437,7 +464,7 @@ TEST_F(ScoreStoreOnDisk, ALockThatIsAFolderAFifoOrUnreadableIsJudgedByItsAgeInAF
 }
 
 TEST_F(ScoreStoreOnDisk, AGameKilledBeforeItsLockHasItsLineLeavesNoLock) {
-    files = std::make_unique<platform::PosixFiles>(RefuseLocks);
+    files = std::make_unique<platform::PosixFiles>(platform::FolderCalls{.flock = RefuseLocks});
     const pid_t killed = ::fork();
     ASSERT_GE(killed, 0);
     if (killed == 0) {
@@ -457,12 +484,12 @@ TEST_F(ScoreStoreOnDisk, AGameKilledBeforeItsLockHasItsLineLeavesNoLock) {
 
 namespace {
 
-// Files on a path-based mount where, at the game's first open of the score
-// file, another game on another mount stores its run.
+// Files where, at the game's first open of the score file, another game acts:
+// on another mount, stores its run, or takes the lock over as left.
 class StoredMeanwhile final : public platform::PosixFiles {
 public:
-    explicit StoredMeanwhile(std::function<void()> otherGame)
-        : PosixFiles(GrantLocks, StatAtItsPath), other_(std::move(otherGame)) {}
+    StoredMeanwhile(platform::FolderCalls calls, std::function<void()> otherGame)
+        : PosixFiles(calls), other_(std::move(otherGame)) {}
     platform::File* Open(const std::string& path, platform::FileAccess access, platform::OpenResult& result) override {
         platform::File* file = PosixFiles::Open(path, access, result);
         if (other_) std::exchange(other_, nullptr)();
@@ -477,10 +504,11 @@ private:
 
 TEST_F(ScoreStoreOnDisk, OnTwoPathBasedMountsOfOneFolderARunStoredWhileAnotherGameOpensIsKept) {
     ASSERT_TRUE(Store(5));
-    platform::PosixFiles otherMount(GrantLocks, StatAtItsPath);
+    platform::PosixFiles otherMount({.flock = GrantLocks, .fstat = StatAtItsPath});
     bool otherStored = false;
     ScoreImage table;
-    StoredMeanwhile mount([&] { otherStored = StoreSurvivalRun(otherMount, path, table, 4, 2); });
+    StoredMeanwhile mount({.flock = GrantLocks, .fstat = StatAtItsPath},
+                          [&] { otherStored = StoreSurvivalRun(otherMount, path, table, 4, 2); });
     EXPECT_TRUE(StoreSurvivalRun(mount, path, table, 3, 1));
     EXPECT_EQ(KillsIn(ReadDisk(path)), (otherStored ? std::multiset<std::int32_t>{5, 4, 3} : std::multiset<std::int32_t>{5, 3}));
     if (!otherStored) {
@@ -490,6 +518,56 @@ TEST_F(ScoreStoreOnDisk, OnTwoPathBasedMountsOfOneFolderARunStoredWhileAnotherGa
 }
 
 TEST_F(ScoreStoreOnDisk, OnTwoPathBasedMountsOfOneFolderTwoGamesKeepEveryRunTheyReportStored) {
-    files = std::make_unique<platform::PosixFiles>(GrantLocks, StatAtItsPath);
+    files = std::make_unique<platform::PosixFiles>(platform::FolderCalls{.flock = GrantLocks, .fstat = StatAtItsPath});
     EXPECT_EQ(RaceRounds(2, kLockFreeRounds), 0);
+}
+
+TEST_F(ScoreStoreOnDisk, ThreeGamesTakingOverALeftLockWithoutFileLocksOrOwnInodeNumbersKeepEveryRunTheyReportStored) {
+    files = std::make_unique<platform::PosixFiles>(
+        platform::FolderCalls{.flock = RefuseLocks, .fstat = FstatTelling<OneInode>, .lstat = LstatTelling<OneInode>});
+    EXPECT_EQ(RaceRounds(3, 4 * kLockFreeRounds, EndedHoldersLine()), 0);
+    // Where no links can be made either (the lock written in place).
+    files = std::make_unique<platform::PosixFiles>(platform::FolderCalls{.flock = RefuseLocks, .link = RefuseLinks});
+    EXPECT_EQ(RaceRounds(3, kLockFreeRounds, EndedHoldersLine()), 0);
+}
+
+TEST_F(ScoreStoreOnDisk, InAFolderWhoseClockRunsBehindOnlyALockOldByThatClockIsTakenOverAndYoungCopiesStay) {
+    files = std::make_unique<platform::PosixFiles>(
+        platform::FolderCalls{.flock = RefuseLocks, .fstat = FstatTelling<ClockBehind>, .lstat = LstatTelling<ClockBehind>});
+    ASSERT_TRUE(Store(5));
+    const std::string live = "Torvane 1 elsewhere\n";  // another machine's game, judged by age alone
+    WriteDisk(Lock(), Bytes(live.begin(), live.end()));
+    WriteDisk(folder / "score.drr.new-Yy8Pw1", Bytes(30, 7));  // its copy, being written
+    EXPECT_FALSE(Store(4)) << "two minutes old by this machine's clock, new by the folder's";
+    Age(Lock(), std::chrono::seconds(61));
+    EXPECT_TRUE(Store(4));
+    EXPECT_TRUE(fs::exists(folder / "score.drr.new-Yy8Pw1"));
+    EXPECT_EQ(KillsIn(ReadDisk(path)), (std::multiset<std::int32_t>{5, 4}));
+}
+
+TEST_F(ScoreStoreOnDisk, OnAPathBasedMountAGameWhoseLockWasTakenOverStoresNothingAndLeavesTheNewHoldersLock) {
+    const platform::FolderCalls pathBased{.flock = RefuseLocks, .fstat = StatAtItsPath};
+    files = std::make_unique<platform::PosixFiles>(pathBased);
+    ASSERT_TRUE(Store(5));
+    const Bytes stored = ReadDisk(path);
+    const std::string theirs = "Torvane 1 elsewhere\n";
+    ScoreImage table;
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace);
+        if (inPlace) fs::create_hard_link(path, folder / "kept");  // no copy can stand in for it
+        StoredMeanwhile game(pathBased, [&] {  // another machine's game takes the lock over as left
+            WriteDisk(folder / "theirs", Bytes(theirs.begin(), theirs.end()));
+            fs::rename(folder / "theirs", Lock());
+        });
+        EXPECT_FALSE(StoreSurvivalRun(game, path, table, 3, 1));
+        EXPECT_EQ(ReadDisk(path), stored);
+        EXPECT_EQ(ReadDisk(Lock()), Bytes(theirs.begin(), theirs.end())) << "let go of, theirs stays";
+        EXPECT_NE(game.Failure().find("taken over"), std::string::npos) << game.Failure();
+        fs::remove(Lock());
+    }
+    // Its own lock, let go of on that mount.
+    platform::PosixFiles game(pathBased);
+    ASSERT_TRUE(game.Lock(path));
+    game.Unlock(path);
+    EXPECT_FALSE(fs::exists(Lock()));
 }

@@ -127,7 +127,9 @@ TEST_F(ScoreTable, AFileThatCannotBeOpenedOrFullyWrittenShowsTheFileError) {
     form->ScoreTable[0] = 12;
     form->ReadScoreEntries();
     EXPECT_EQ(form->ScoreTable[0], 12);
+    testing::internal::CaptureStderr();
     Record(5, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Torvane: the run was not stored: refused by the test\n");
     EXPECT_EQ(form->scoreFileError, 1);
     const std::multiset<std::string> error{"250,210 File Error(ファイルを初期化(すべて０にする。)します。)"};
     EXPECT_EQ(Draw(), error);
@@ -147,7 +149,7 @@ TEST_F(ScoreTable, EachStepFailingInTurnLeavesTheStoredTableReadableAndWhole) {
     const Bytes kLongStored = WithTail(kStored, kScoreCopyLimit + 1), kLongRecorded = WithTail(kRecorded, kScoreCopyLimit + 1);
     for (const auto& [stored, recorded] : {std::pair(kStored, kRecorded), std::pair(kLongStored, kLongRecorded)})
         for (Step step : {Step::Open, Step::Create, Step::Lock, Step::Read, Step::Write, Step::SetSize, Step::Flush,
-                          Step::Close, Step::CreateBeside, Step::Replace, Step::Remove})
+                          Step::Close, Step::CreateBeside, Step::Replace, Step::Remove, Step::StillHolds})
             for (int successes = 0; successes < 3; ++successes) {
                 SCOPED_TRACE(testing::Message() << stored.size() << " bytes, step " << int(step) << " after " << successes);
                 files = platform::HeadlessFiles{};
@@ -166,19 +168,23 @@ TEST_F(ScoreTable, EachStepFailingInTurnLeavesTheStoredTableReadableAndWhole) {
                 EXPECT_EQ(files.OpenFiles(), 0);
                 EXPECT_EQ(files.HeldLocks(), 0);
             }
-    // A write stopped part way, to a copy or in place (a short file too), leaves the old table whole.
+    // A write stopped part way, to a copy or in place (a short file too), leaves the old table whole,
+    // even when every write after it fails.
     const Bytes kShortStored(kStored.begin(), kStored.begin() + 50);
     for (const Bytes& stored : {kStored, kLongStored, kShortStored})
-        for (bool copies : {true, false}) {
-            SCOPED_TRACE(testing::Message() << stored.size() << " bytes, copies " << copies);
-            files = platform::HeadlessFiles{};
-            Write(stored);
-            if (!copies) files.Refuse(Step::CreateBeside);
-            files.sizeLimit = 60;  // past the first difference
-            Record(3, 8);
-            EXPECT_EQ(form->scoreFileError, 1);
-            EXPECT_EQ(File(), stored);
-        }
+        for (bool copies : {true, false})
+            for (bool thenNoWrites : {false, true}) {
+                SCOPED_TRACE(testing::Message() << stored.size() << " bytes, copies " << copies << ", then "
+                                                << (thenNoWrites ? "no writes" : "writes"));
+                files = platform::HeadlessFiles{};
+                Write(stored);
+                if (!copies) files.Refuse(Step::CreateBeside);
+                if (thenNoWrites) files.Refuse(Step::Write, 1);
+                files.sizeLimit = 60;  // past the first difference
+                Record(3, 8);
+                EXPECT_EQ(form->scoreFileError, 1);
+                EXPECT_EQ(File(), stored);
+            }
 }
 
 TEST_F(ScoreTable, OnDiskAFileSizeLimitIsAFailedWriteThatLeavesTheOldTableAndTheCopyKeepsTheRightsAndTail) {
