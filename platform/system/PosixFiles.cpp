@@ -2,6 +2,7 @@
 #include "PlayerBackends.h"
 #include "LockFile.h"
 #include "PosixFiles.h"
+#include "RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,21 +31,6 @@ struct PosixFile final : File {
 };
 int Fd(File* file) { return static_cast<PosixFile*>(file)->fd; }
 const std::string& PathOf(File* file) { return static_cast<PosixFile*>(file)->path; }
-
-// Anything that is not a regular file once opened (a FIFO, a device put there
-// meanwhile) counts as a failed open: reading it could block for ever.
-File* Adopt(int fd, const std::string& path) {
-    if (fd < 0) return nullptr;
-    struct stat info;
-    const bool told = ::fstat(fd, &info) == 0;
-    if (!told || !S_ISREG(info.st_mode)) {
-        const int error = told ? EINVAL : errno;  // EINVAL: no regular file
-        ::close(fd);
-        errno = error;
-        return nullptr;
-    }
-    return new PosixFile(fd, path);
-}
 
 // The folder part of a path, and the name in it.
 std::string FolderOf(const std::string& path) {
@@ -79,13 +65,8 @@ const LeftShape* LeftShapeOf(std::string_view suffix) {
 // The score file opened for its own lock alone: never a FIFO or a device.
 // Made where it is missing and no lock file holds, or its first run could never be stored.
 int OpenToLock(const std::string& path, bool create) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
     struct stat info;
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return OpenRegularFile(path, O_RDONLY | (create ? O_CREAT : 0), info);
 }
 
 }  // namespace
@@ -97,22 +78,22 @@ Result PosixFiles::Failed(const std::string& what, Result result) {
 }
 
 File* PosixFiles::Open(const std::string& path, FileAccess access, OpenResult& result) {
+    const int flags = access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) {
+    const int fd = OpenRegularFile(path, flags, info);
+    if (fd < 0) {
         result = errno == ENOENT ? OpenResult::NoSuchFile : OpenResult::CannotOpen;
         return Failed<File*>("cannot open " + path, nullptr);
     }
-    const int flags = access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
-    errno = EINVAL;  // no regular file
-    File* file = S_ISREG(info.st_mode) ? Adopt(::open(path.c_str(), flags | O_CLOEXEC), path) : nullptr;
-    result = file ? OpenResult::Opened : OpenResult::CannotOpen;
-    return file ? file : Failed<File*>("cannot open " + path, nullptr);
+    result = OpenResult::Opened;
+    return new PosixFile(fd, path);
 }
 
 // No O_TRUNC: a table another game wrote since the path was found empty is kept.
 File* PosixFiles::Create(const std::string& path) {
-    File* file = Adopt(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666), path);
-    return file ? file : Failed<File*>("cannot make " + path, nullptr);
+    struct stat info;
+    const int fd = OpenRegularFile(path, O_RDWR | O_CREAT, info);
+    return fd >= 0 ? new PosixFile(fd, path) : Failed<File*>("cannot make " + path, nullptr);
 }
 
 bool PosixFiles::Lock(const std::string& path) {
