@@ -267,7 +267,7 @@ private:
     fluid_player_t* player_ = nullptr;
     bool endless_ = false;  // the player is granted a play a chunk
     MusicFade fade_;  // to the measure's stop
-    MusicLimiter limiter_;
+    MusicLimiter limiter_{kSdlAudioRate};
 };
 
 }  // namespace

@@ -41,7 +41,7 @@ Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited)
     fluid_player_add_mem(player, tune.data(), tune.size());
     fluid_player_set_loop(player, 1);
     fluid_player_play(player);
-    platform::MusicLimiter limiter;
+    platform::MusicLimiter limiter(44100);
     platform::MusicFade fade;
     constexpr int kFrames = 1024;
     std::int16_t out[2 * kFrames];
