@@ -188,10 +188,7 @@ public:
             }
             synthesiserSpoke = false;
             std::lock_guard lock(mixing_);
-            player_ = player;
-            endless_ = endless;
-            fade_ = {};
-            limiter_.Reset();
+            stream_.Start(player, endless);
         }
         auto* state = new MusicSegmentState{segment};
         states_.insert(state);
@@ -208,7 +205,8 @@ public:
             return true;
         }
         std::lock_guard lock(mixing_);
-        if (player_ && fade_.length == 0) fade_.left = fade_.length = kSdlAudioRate * kMeasureFadeMs / 1000;
+        MusicFade& fade = stream_.fade;
+        if (stream_.player && fade.length == 0) fade.left = fade.length = kSdlAudioRate * kMeasureFadeMs / 1000;
         return true;
     }
 
@@ -234,8 +232,8 @@ private:
         fluid_player_t* player = nullptr;
         {
             std::lock_guard lock(mixing_);
-            std::swap(player, player_);
-            fade_ = {};
+            std::swap(player, stream_.player);
+            stream_.fade = {};
         }
         if (!player) return;
         // The mixer no longer renders it, so nothing else touches the synthesiser now.
@@ -251,10 +249,11 @@ private:
     void Render(std::int16_t* out, int samples) {
         std::memset(out, 0, samples * sizeof *out);
         std::lock_guard lock(mixing_);
-        if (!player_ || (fade_.length && fade_.left == 0)) return;
-        RenderMusic(synth_.Ready(), player_, endless_, limiter_, fade_, out, samples / 2);
+        const MusicFade& fade = stream_.fade;
+        if (!stream_.player || (fade.length && fade.left == 0)) return;
+        RenderMusic(synth_.Ready(), stream_, out, samples / 2);
         // Faded out: the tune ends, as a stop at the measure would.
-        if (fade_.length && fade_.left == 0) fluid_player_stop(player_);
+        if (fade.length && fade.left == 0) fluid_player_stop(stream_.player);
     }
 
     bool audio_ = false;
@@ -263,11 +262,8 @@ private:
     std::set<MusicSegment*> segments_;
     std::set<MusicSegmentState*> states_;
     Synthesiser synth_;
-    std::mutex mixing_;  // the player and fade, shared with the audio thread
-    fluid_player_t* player_ = nullptr;
-    bool endless_ = false;  // the player is granted a play a chunk
-    MusicFade fade_;  // to the measure's stop
-    MusicLimiter limiter_{kSdlAudioRate};
+    std::mutex mixing_;  // the stream, shared with the audio thread
+    MusicStream stream_;
 };
 
 }  // namespace

@@ -13,6 +13,10 @@ constexpr float kReleaseSeconds = 0.150f;
 // The loudness follows a louder passage within about a second and a quieter
 // one within three: a tune's level is held, not its phrases.
 constexpr float kRiseSeconds = 1.0f, kFallSeconds = 3.0f;
+// A block under -60 dB is silence before a tune's first note; it teaches nothing of its loudness.
+constexpr float kSilencePower = 1e-6f;
+// Past this many blocks the mean moves slower than the follower: the count may stop.
+constexpr int kHeardEnough = 1 << 20;
 
 }  // namespace
 
@@ -31,7 +35,17 @@ void MusicLimiter::Apply(float* stereo, int frames) {
             power += block[i] * block[i];
         }
         power /= static_cast<float>(2 * count);
-        loudness_ += (power > loudness_ ? rise_ : fall_) * (power - loudness_);
+        // From the tune's first sound its loudness is a mean of all it played
+        // so far, leaning to the louder blocks as the follower does, until the
+        // follower's own pace is the quicker one: a loud tune is at the level it
+        // keeps from its first notes, not a second late.
+        const bool louder = power > loudness_;
+        float pace = louder ? rise_ : fall_;
+        if (heard_ > 0 || power > kSilencePower) {
+            heard_ = std::min(heard_ + 1, kHeardEnough);
+            pace = std::max(pace, (louder ? 1.0f : fall_ / rise_) / static_cast<float>(heard_));
+        }
+        loudness_ += pace * (power - loudness_);
         const float level = loudness_ > kMusicLoudest * kMusicLoudest ? kMusicLoudest / std::sqrt(loudness_) : 1.0f;
         // Where the gain may have recovered to by the block's end, no higher
         // than the tune's loudness allows nor than the block's peak allows.

@@ -23,13 +23,17 @@ public:
     explicit MusicLimiter(int rate);  // frames a second
 
     void Apply(float* stereo, int frames);
-    void Reset() { gain_ = 1, loudness_ = 0; }
+    // A new tune: its loudness is learnt again from its own first notes, so it
+    // opens at the level it keeps, neither turned down for the last tune nor
+    // blaring while its loudness is followed up from silence.
+    void Reset() { gain_ = 1, loudness_ = 0, heard_ = 0; }
 
 private:
     float releasePerFrame_;     // the gain's recovery, a factor a frame
     float rise_, fall_;         // the loudness's pace to a louder and a quieter block
     float gain_ = 1;
     float loudness_ = 0;        // mean square, followed slowly
+    int heard_ = 0;             // blocks since the tune's first sound
 };
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "MusicRender.h"
 
-#include "SdlAudio.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,17 +20,18 @@ void ConfigureMusicSynth(fluid_settings_t* settings) {
     fluid_settings_setnum(settings, "synth.gain", kMusicGain);
 }
 
-void RenderMusic(fluid_synth_t* synth, fluid_player_t* player, bool endless, MusicLimiter& limiter, MusicFade& fade,
-                 std::int16_t* out, int frames) {
+void RenderMusic(fluid_synth_t* synth, MusicStream& stream, std::int16_t* out, int frames) {
+    MusicFade& fade = stream.fade;
     std::array<float, 2 * kChunkFrames> chunk;
     for (int frame = 0; frame < frames;) {
         const int count = std::min(frames - frame, kChunkFrames);
         // Between chunks the player has read the tune and is still in it:
         // one more play. One that failed or ended twice in a chunk stays done.
-        if (endless && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) fluid_player_set_loop(player, 1);
+        if (stream.endless && fluid_player_get_status(stream.player) == FLUID_PLAYER_PLAYING)
+            fluid_player_set_loop(stream.player, 1);
         // Floats, not the synthesiser's dithered integers: silence stays exactly 0.
         fluid_synth_write_float(synth, count, chunk.data(), 0, 2, chunk.data(), 1, 2);
-        limiter.Apply(chunk.data(), count);
+        stream.limiter.Apply(chunk.data(), count);
         for (int i = 0; i < 2 * count; i += 2, ++frame) {
             float gain = 32767.0f;
             if (fade.length) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "MusicLimiter.h"
+#include "SdlAudio.h"
 
 #include <fluidsynth.h>
 
@@ -24,9 +25,23 @@ struct MusicFade {
     int left = 0, length = 0;
 };
 
-// Renders `frames` stereo frames of the synthesiser into `out`; `endless`
-// grants the player one more play each chunk it is still playing.
-void RenderMusic(fluid_synth_t* synth, fluid_player_t* player, bool endless, MusicLimiter& limiter, MusicFade& fade,
-                 std::int16_t* out, int frames);
+// What the mixer's music stream plays: one tune's player, its fade and its limiter.
+struct MusicStream {
+    fluid_player_t* player = nullptr;
+    bool endless = false;  // the player is granted one more play each chunk it is still playing
+    MusicFade fade;
+    MusicLimiter limiter{kSdlAudioRate};
+
+    // A new tune, at its own level: nothing of the last one's fade or loudness.
+    void Start(fluid_player_t* tune, bool loops) {
+        player = tune;
+        endless = loops;
+        fade = {};
+        limiter.Reset();
+    }
+};
+
+// Renders `frames` stereo frames of the synthesiser, as the stream's player drives it, into `out`.
+void RenderMusic(fluid_synth_t* synth, MusicStream& stream, std::int16_t* out, int frames);
 
 }  // namespace platform

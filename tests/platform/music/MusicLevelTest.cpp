@@ -34,15 +34,17 @@ struct Level {
     double rmsDb = 0;
 };
 
-// `seconds` of the tune, looped, as the mixer gets it; or, unlimited, the synthesiser's own floats at full scale.
-Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited) {
+// `seconds` of the tune, looped, as the mixer gets it (on a stream of its own
+// unless one is given); or, unlimited, the synthesiser's own floats at full scale.
+Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited, platform::MusicStream* given = nullptr) {
     fluid_synth_t* synth = Synth();
     fluid_player_t* player = new_fluid_player(synth);
     fluid_player_add_mem(player, tune.data(), tune.size());
     fluid_player_set_loop(player, 1);
     fluid_player_play(player);
-    platform::MusicLimiter limiter(44100);
-    platform::MusicFade fade;
+    platform::MusicStream own;
+    platform::MusicStream& stream = given ? *given : own;
+    stream.Start(player, true);
     constexpr int kFrames = 1024;
     std::int16_t out[2 * kFrames];
     float raw[2 * kFrames];
@@ -54,7 +56,7 @@ Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited)
             fluid_synth_write_float(synth, kFrames, raw, 0, 2, raw, 1, 2);
             for (float& value : raw) value = std::fmax(-32768.0f, std::fmin(32767.0f, value * 32767.0f));
         } else {
-            platform::RenderMusic(synth, player, true, limiter, fade, out, kFrames);
+            platform::RenderMusic(synth, stream, out, kFrames);
             for (int i = 0; i < 2 * kFrames; ++i) raw[i] = out[i];
         }
         for (float value : raw) {
@@ -105,6 +107,17 @@ TEST(MusicLevel, TheLoudestTuneNeverClipsWhileTheGameTunesKeepTheirLevel) {
         loudestGameTune = std::max(loudestGameTune, heard.rmsDb);
     }
     EXPECT_LE(loudHeard.rmsDb, loudestGameTune + 3.0);
+}
+
+// The stream starts each tune afresh: a quiet tune after a loud one is not turned down.
+TEST(MusicLevel, AQuietTuneAfterALoudOneStartsAtItsOwnLevel) {
+    if (!Synth()) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
+    std::ifstream in(std::string(VORNTAK_RUN_DIR) + "/Fighting1.mid", std::ios::binary);
+    const std::vector<std::uint8_t> quiet{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(quiet.empty());
+    platform::MusicStream stream;
+    Render(LoudestTune(), 5, false, &stream);
+    EXPECT_NEAR(Render(quiet, 1, false, &stream).rmsDb, Render(quiet, 1, true).rmsDb, 0.5);
 }
 
 }  // namespace
