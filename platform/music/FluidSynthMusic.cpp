@@ -11,7 +11,7 @@
 #include "MusicRender.h"
 #include "MusicSegment.h"
 #include "SdlAudio.h"
-#include "TunePresets.h"
+#include "TunePlayer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -48,7 +48,7 @@ void LogSynthesiserError(int, const char* message, void*) {
 // The synthesiser holds the soundfont for the whole run, so a stage change only
 // reads a small MIDI file and the samples of instruments no tune played before.
 // Reading the soundfont takes a while: it starts on a thread of its own when the music service is made,
-// overlapping the display's set-up, and is waited for by the first tune.
+// overlapping the display's set-up, and is waited for by the thread that starts the first tune.
 class Synthesiser {
 public:
     Synthesiser()
@@ -87,9 +87,10 @@ private:
     std::thread loader_;  // last: it starts once the fields above exist
 };
 
-// A loaded tune: the file's bytes, read at load as the stage change asks.
+// A loaded tune: the file's bytes, read at load as the stage change asks,
+// shared with the thread that starts it.
 struct Tune {
-    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
 };
 
 Tune* TuneOf(MusicSegment* segment) { return static_cast<Tune*>(segment->native); }
@@ -102,17 +103,6 @@ bool ReadPlayableMidi(const std::string& path, std::vector<std::uint8_t>& bytes,
     if (read && bytes.size() <= kMaxTuneFileBytes && IsPlayableMidi(bytes.data(), bytes.size())) return true;
     bytes.clear();
     return false;
-}
-
-// Pinned samples stay loaded for the run. A preset the soundfont lacks is
-// played from bank 0 (the drums from the standard kit), as the synthesiser does.
-void PinInstruments(fluid_synth_t* synth, const std::vector<std::uint8_t>& tune) {
-    fluid_sfont_t* sfont = fluid_synth_get_sfont(synth, 0);
-    if (!sfont) return;
-    const int font = fluid_sfont_get_id(sfont);
-    for (const TunePreset& preset : PresetsOfTune(tune.data(), tune.size()))
-        if (fluid_synth_pin_preset(synth, font, preset.bank, preset.program) != FLUID_OK)
-            fluid_synth_pin_preset(synth, font, preset.bank == 128 ? 128 : 0, preset.bank == 128 ? 0 : preset.program);
 }
 
 class FluidSynthMusic final : public Music {
@@ -138,9 +128,10 @@ public:
     MusicSegment* LoadSegment(const std::string& fileName) override {
         const std::string path = JoinPath(searchDirectory_, fileName);
         // The player gets the very bytes checked.
-        auto tune = std::make_unique<Tune>();
-        if (!ReadPlayableMidi(path, tune->bytes, refusal_)) return nullptr;
-        auto* segment = new MusicSegment{.file = fileName, .native = tune.release()};
+        std::vector<std::uint8_t> bytes;
+        if (!ReadPlayableMidi(path, bytes, refusal_)) return nullptr;
+        auto* tune = new Tune{std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))};
+        auto* segment = new MusicSegment{.file = fileName, .native = tune};
         segments_.insert(segment);
         return segment;
     }
@@ -168,27 +159,9 @@ public:
 
     MusicSegmentState* Play(MusicSegment* segment) override {
         if (!Known(segment)) return nullptr;
-        if (fluid_synth_t* synth = audio_ ? synth_.Ready() : nullptr) {
+        if (audio_) {
             Halt();  // one synthesiser plays one tune: a tune still fading ends now
-            const Tune& tune = *TuneOf(segment);
-            // Nothing renders now: the samples the tune's instruments need are read here,
-            // not on the audio thread as the tune selects them (up to 35 ms a buffer).
-            PinInstruments(synth, tune.bytes);
-            fluid_player_t* player = new_fluid_player(synth);
-            // The player counts plays, not repeats; 0 and 1 both play once. It
-            // never loops for ever by itself: a tune it fails to read or that
-            // ends at once would be retried inside one buffer without end.
-            // An endless tune is granted one more play a chunk instead.
-            const bool endless = segment->repeats >= kEndlessRepeats;
-            const int plays = endless ? 1 : static_cast<int>(segment->repeats) + 1;
-            if (!player || fluid_player_add_mem(player, tune.bytes.data(), tune.bytes.size()) != FLUID_OK ||
-                fluid_player_set_loop(player, plays) != FLUID_OK || fluid_player_play(player) != FLUID_OK) {
-                if (player) delete_fluid_player(player);
-                return nullptr;
-            }
-            synthesiserSpoke = false;
-            std::lock_guard lock(mixing_);
-            stream_.Start(player, endless);
+            StartWhenPinned(TuneOf(segment)->bytes, segment->repeats);
         }
         auto* state = new MusicSegmentState{segment};
         states_.insert(state);
@@ -204,9 +177,10 @@ public:
             Halt();
             return true;
         }
+        StopStarting();  // a tune not yet heard has no measure to end at
         std::lock_guard lock(mixing_);
         MusicFade& fade = stream_.fade;
-        if (stream_.player && fade.length == 0) fade.left = fade.length = kSdlAudioRate * kMeasureFadeMs / 1000;
+        if (stream_.tune && fade.length == 0) fade.left = fade.length = kSdlAudioRate * kMeasureFadeMs / 1000;
         return true;
     }
 
@@ -227,17 +201,51 @@ public:
 private:
     MusicSegment* Known(MusicSegment* segment) const { return segments_.contains(segment) ? segment : nullptr; }
 
+    // The next tune starts on a thread of its own once the samples of its
+    // instruments are read (and the soundfont, for the first): no frame waits
+    // for them, nor the audio thread, which renders nothing meanwhile; the
+    // tune is heard a moment after the stage change instead (0.15 s for one
+    // naming every instrument, nothing for instruments already in).
+    void StartWhenPinned(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::uint32_t repeats) {
+        // The player counts plays, not repeats; 0 and 1 both play once. It
+        // never loops for ever by itself: a tune it fails to read or that
+        // ends at once would be retried inside one buffer without end.
+        // An endless tune is granted one more play a chunk instead.
+        const bool endless = repeats >= kEndlessRepeats;
+        const int plays = endless ? 1 : static_cast<int>(repeats) + 1;
+        starter_ = std::thread([this, bytes = std::move(bytes), endless, plays] {
+            fluid_synth_t* synth = synth_.Ready();
+            if (!synth) return;
+            PinTunePresets(synth, bytes->data(), bytes->size(), &cancelled_);
+            if (cancelled_) return;
+            auto tune = std::make_unique<TunePlayer>(synth, *bytes, plays);
+            if (!tune->Player()) return;
+            synthesiserSpoke = false;
+            std::lock_guard lock(mixing_);
+            stream_.Start(std::move(tune), endless);
+        });
+    }
+
+    // A tune still being started is dropped once its current instrument is in.
+    void StopStarting() {
+        if (!starter_.joinable()) return;
+        cancelled_ = true;
+        starter_.join();
+        cancelled_ = false;
+    }
+
     // Ends the playing tune at once and leaves the synthesiser silent for the next.
     void Halt() {
-        fluid_player_t* player = nullptr;
+        StopStarting();
+        std::unique_ptr<TunePlayer> tune;
         {
             std::lock_guard lock(mixing_);
-            std::swap(player, stream_.player);
+            std::swap(tune, stream_.tune);
             stream_.fade = {};
         }
-        if (!player) return;
+        if (!tune) return;
         // The mixer no longer renders it, so nothing else touches the synthesiser now.
-        delete_fluid_player(player);
+        tune.reset();
         fluid_synth_system_reset(synth_.Ready());
     }
 
@@ -250,10 +258,10 @@ private:
         std::memset(out, 0, samples * sizeof *out);
         std::lock_guard lock(mixing_);
         const MusicFade& fade = stream_.fade;
-        if (!stream_.player || (fade.length && fade.left == 0)) return;
+        if (!stream_.tune || (fade.length && fade.left == 0)) return;
         RenderMusic(synth_.Ready(), stream_, out, samples / 2);
         // Faded out: the tune ends, as a stop at the measure would.
-        if (fade.length && fade.left == 0) fluid_player_stop(stream_.player);
+        if (fade.length && fade.left == 0) fluid_player_stop(stream_.tune->Player());
     }
 
     bool audio_ = false;
@@ -262,8 +270,10 @@ private:
     std::set<MusicSegment*> segments_;
     std::set<MusicSegmentState*> states_;
     Synthesiser synth_;
-    std::mutex mixing_;  // the stream, shared with the audio thread
+    std::mutex mixing_;  // the stream, shared with the audio thread and the starter
     MusicStream stream_;
+    std::thread starter_;  // starts the next tune once its instruments are in
+    std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace

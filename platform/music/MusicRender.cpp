@@ -27,8 +27,8 @@ void RenderMusic(fluid_synth_t* synth, MusicStream& stream, std::int16_t* out, i
         const int count = std::min(frames - frame, kChunkFrames);
         // Between chunks the player has read the tune and is still in it:
         // one more play. One that failed or ended twice in a chunk stays done.
-        if (stream.endless && fluid_player_get_status(stream.player) == FLUID_PLAYER_PLAYING)
-            fluid_player_set_loop(stream.player, 1);
+        fluid_player_t* player = stream.tune->Player();
+        if (stream.endless && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) fluid_player_set_loop(player, 1);
         // Floats, not the synthesiser's dithered integers: silence stays exactly 0.
         fluid_synth_write_float(synth, count, chunk.data(), 0, 2, chunk.data(), 1, 2);
         stream.limiter.Apply(chunk.data(), count);

@@ -5,10 +5,13 @@
 
 #include "MusicLimiter.h"
 #include "SdlAudio.h"
+#include "TunePlayer.h"
 
 #include <fluidsynth.h>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -25,23 +28,23 @@ struct MusicFade {
     int left = 0, length = 0;
 };
 
-// What the mixer's music stream plays: one tune's player, its fade and its limiter.
+// What the mixer's music stream plays: one tune, its fade and its limiter.
 struct MusicStream {
-    fluid_player_t* player = nullptr;
+    std::unique_ptr<TunePlayer> tune;
     bool endless = false;  // the player is granted one more play each chunk it is still playing
     MusicFade fade;
     MusicLimiter limiter{kSdlAudioRate};
 
     // A new tune, at its own level: nothing of the last one's fade or loudness.
-    void Start(fluid_player_t* tune, bool loops) {
-        player = tune;
+    void Start(std::unique_ptr<TunePlayer> next, bool loops) {
+        tune = std::move(next);
         endless = loops;
         fade = {};
         limiter.Reset();
     }
 };
 
-// Renders `frames` stereo frames of the synthesiser, as the stream's player drives it, into `out`.
+// Renders `frames` stereo frames of the synthesiser, as the stream's tune drives it, into `out`.
 void RenderMusic(fluid_synth_t* synth, MusicStream& stream, std::int16_t* out, int frames);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,9 @@ struct Level {
 // unless one is given); or, unlimited, the synthesiser's own floats at full scale.
 Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited, platform::MusicStream* given = nullptr) {
     fluid_synth_t* synth = Synth();
-    fluid_player_t* player = new_fluid_player(synth);
-    fluid_player_add_mem(player, tune.data(), tune.size());
-    fluid_player_set_loop(player, 1);
-    fluid_player_play(player);
     platform::MusicStream own;
     platform::MusicStream& stream = given ? *given : own;
-    stream.Start(player, true);
+    stream.Start(std::make_unique<platform::TunePlayer>(synth, tune, 1), true);
     constexpr int kFrames = 1024;
     std::int16_t out[2 * kFrames];
     float raw[2 * kFrames];
@@ -66,7 +63,7 @@ Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited,
         }
     }
     level.rmsDb = 10 * std::log10(sum / samples / (32768.0 * 32768.0));
-    delete_fluid_player(player);
+    stream.tune.reset();
     fluid_synth_system_reset(synth);
     for (int block = 0; block < 3 * 44100 / kFrames; ++block) fluid_synth_write_float(synth, kFrames, raw, 0, 2, raw, 1, 2);  // the reverb's tail
     return level;
