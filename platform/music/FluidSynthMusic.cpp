@@ -159,10 +159,7 @@ public:
 
     MusicSegmentState* Play(MusicSegment* segment) override {
         if (!Known(segment)) return nullptr;
-        if (audio_) {
-            Halt();  // one synthesiser plays one tune: a tune still fading ends now
-            StartWhenPinned(TuneOf(segment)->bytes, segment->repeats);
-        }
+        if (audio_) SwitchTo(TuneOf(segment)->bytes, segment->repeats);  // a tune still fading ends now
         auto* state = new MusicSegmentState{segment};
         states_.insert(state);
         return state;
@@ -177,7 +174,7 @@ public:
             Halt();
             return true;
         }
-        StopStarting();  // a tune not yet heard has no measure to end at
+        ++jobs_;  // a tune not yet heard has no measure to end at
         std::lock_guard lock(mixing_);
         MusicFade& fade = stream_.fade;
         if (stream_.tune && fade.length == 0) fade.left = fade.length = kSdlAudioRate * kMeasureFadeMs / 1000;
@@ -194,6 +191,7 @@ public:
         if (!audio_) return;
         Mix_HookMusic(nullptr, nullptr);  // returns once the mixer no longer renders
         Halt();
+        FinishWork();
         ReleaseSdlAudio();
         audio_ = false;
     }
@@ -201,52 +199,54 @@ public:
 private:
     MusicSegment* Known(MusicSegment* segment) const { return segments_.contains(segment) ? segment : nullptr; }
 
-    // The next tune starts on a thread of its own once the samples of its
-    // instruments are read (and the soundfont, for the first): no frame waits
-    // for them, nor the audio thread, which renders nothing meanwhile; the
-    // tune is heard a moment after the stage change instead (0.15 s for one
-    // naming every instrument, nothing for instruments already in).
-    void StartWhenPinned(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::uint32_t repeats) {
+    // Ends the playing tune at once; the synthesiser is left silent for the next.
+    void Halt() { SwitchTo(nullptr, 0); }
+
+    // The synthesiser's slow work is done on a thread of its own, one job after
+    // the other, while the audio thread renders nothing: the last tune freed
+    // (a large one holds a quarter of a million events) and the synthesiser
+    // reset, then the samples of the next tune's instruments read (and the
+    // soundfont, for the first) and its player made. No frame waits for them;
+    // the tune is heard a moment after the stage change instead (0.15 s for
+    // one naming every instrument, nothing for instruments already in).
+    void SwitchTo(std::shared_ptr<const std::vector<std::uint8_t>> next, std::uint32_t repeats) {
+        const unsigned job = ++jobs_;  // a tune still being started is not started
+        std::unique_ptr<TunePlayer> last;
+        {
+            std::lock_guard lock(mixing_);
+            std::swap(last, stream_.tune);
+            stream_.fade = {};
+        }
+        if (!last && !next) return;
         // The player counts plays, not repeats; 0 and 1 both play once. It
         // never loops for ever by itself: a tune it fails to read or that
         // ends at once would be retried inside one buffer without end.
         // An endless tune is granted one more play a chunk instead.
         const bool endless = repeats >= kEndlessRepeats;
         const int plays = endless ? 1 : static_cast<int>(repeats) + 1;
-        starter_ = std::thread([this, bytes = std::move(bytes), endless, plays] {
-            fluid_synth_t* synth = synth_.Ready();
+        worker_ = std::thread([this, before = std::move(worker_), last = std::move(last), next = std::move(next), job,
+                               endless, plays]() mutable {
+            if (before.joinable()) before.join();
+            if (last) {
+                last.reset();
+                fluid_synth_system_reset(synth_.Ready());
+            }
+            fluid_synth_t* synth = next ? synth_.Ready() : nullptr;
             if (!synth) return;
-            PinTunePresets(synth, bytes->data(), bytes->size(), &cancelled_);
-            if (cancelled_) return;
-            auto tune = std::make_unique<TunePlayer>(synth, *bytes, plays);
+            const auto dropped = [&] { return jobs_ != job; };
+            PinTunePresets(synth, next->data(), next->size(), dropped);
+            if (dropped()) return;
+            auto tune = std::make_unique<TunePlayer>(synth, *next, plays);
             if (!tune->Player()) return;
-            synthesiserSpoke = false;
             std::lock_guard lock(mixing_);
+            if (dropped()) return;
+            synthesiserSpoke = false;
             stream_.Start(std::move(tune), endless);
         });
     }
 
-    // A tune still being started is dropped once its current instrument is in.
-    void StopStarting() {
-        if (!starter_.joinable()) return;
-        cancelled_ = true;
-        starter_.join();
-        cancelled_ = false;
-    }
-
-    // Ends the playing tune at once and leaves the synthesiser silent for the next.
-    void Halt() {
-        StopStarting();
-        std::unique_ptr<TunePlayer> tune;
-        {
-            std::lock_guard lock(mixing_);
-            std::swap(tune, stream_.tune);
-            stream_.fade = {};
-        }
-        if (!tune) return;
-        // The mixer no longer renders it, so nothing else touches the synthesiser now.
-        tune.reset();
-        fluid_synth_system_reset(synth_.Ready());
+    void FinishWork() {
+        if (worker_.joinable()) worker_.join();
     }
 
     // The mixer's music stream, on the audio thread.
@@ -272,8 +272,8 @@ private:
     Synthesiser synth_;
     std::mutex mixing_;  // the stream, shared with the audio thread and the starter
     MusicStream stream_;
-    std::thread starter_;  // starts the next tune once its instruments are in
-    std::atomic<bool> cancelled_{false};
+    std::thread worker_;  // the last job given to the synthesiser's own thread
+    std::atomic<unsigned> jobs_{0};  // jobs given: a tune's start is dropped once another is given
 };
 
 }  // namespace

@@ -17,13 +17,13 @@ TunePreset PresetPlayed(fluid_sfont_t* sfont, TunePreset preset) {
 }  // namespace
 
 std::vector<TunePreset> PinTunePresets(fluid_synth_t* synth, const std::uint8_t* data, std::size_t size,
-                                       const std::atomic<bool>* cancelled) {
+                                       const std::function<bool()>& cancelled) {
     std::vector<TunePreset> pinned;
     fluid_sfont_t* sfont = fluid_synth_get_sfont(synth, 0);
     if (!sfont) return pinned;
     const int font = fluid_sfont_get_id(sfont);
     for (const TunePreset& asked : PresetsOfTune(data, size)) {
-        if (cancelled && *cancelled) break;
+        if (cancelled()) break;
         // Only presets the soundfont holds are asked for: the synthesiser
         // reports a missing one as a fault, though it plays the tune rightly.
         const TunePreset preset = PresetPlayed(sfont, asked);

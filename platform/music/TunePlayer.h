@@ -7,18 +7,18 @@
 
 #include <fluidsynth.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace platform {
 
 // Pins the samples of every preset the tune selects, or of the one the
 // synthesiser plays in its place, and returns those pinned; stops early once
-// `cancelled` is set.
+// `cancelled` says so.
 std::vector<TunePreset> PinTunePresets(fluid_synth_t* synth, const std::uint8_t* data, std::size_t size,
-                                       const std::atomic<bool>* cancelled = nullptr);
+                                       const std::function<bool()>& cancelled = [] { return false; });
 
 // A player of one tune. A program change waits for the channel's next note
 // and is dropped when the channel already plays that preset: a tune that
