@@ -1,5 +1,6 @@
 #include "Midi.h"
 #include "MusicRender.h"
+#include "SoundFontSynth.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,6 @@
 
 namespace {
 
-void Quiet(int, const char*, void*) {}
-
-// The players' synthesiser with the soundfont, made once: the soundfont takes a second to read.
-fluid_synth_t* Synth() {
-    static fluid_synth_t* synth = [] {
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, Quiet, nullptr);
-        fluid_settings_t* settings = new_fluid_settings();
-        platform::ConfigureMusicSynth(settings);
-        fluid_synth_t* made = new_fluid_synth(settings);
-        return fluid_synth_sfload(made, platform::kMusicSoundFont, 1) == FLUID_FAILED ? nullptr : made;
-    }();
-    return synth;
-}
-
 struct Level {
     long clipped = 0;  // samples at full scale
     double rmsDb = 0;
@@ -38,7 +25,7 @@ struct Level {
 // `seconds` of the tune, looped, as the mixer gets it (on a stream of its own
 // unless one is given); or, unlimited, the synthesiser's own floats at full scale.
 Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited, platform::MusicStream* given = nullptr) {
-    fluid_synth_t* synth = Synth();
+    fluid_synth_t* synth = SoundFontSynth();
     platform::MusicStream own;
     platform::MusicStream& stream = given ? *given : own;
     stream.Start(std::make_unique<platform::TunePlayer>(synth, tune, 1), true);
@@ -87,7 +74,7 @@ std::vector<std::uint8_t> LoudestTune() {
 // A player's tune, however loud, plays without a clipped sample and no more
 // than 3 dB over the game's loudest tune, so the fight's effects stay above it.
 TEST(MusicLevel, TheLoudestTuneNeverClipsWhileTheGameTunesKeepTheirLevel) {
-    if (!Synth()) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
+    if (!SoundFontSynth()) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
     const std::vector<std::uint8_t> loud = LoudestTune();
     ASSERT_GT(Render(loud, 2, true).clipped, 0) << "the tune is not loud enough to test";
     const Level loudHeard = Render(loud, 30, false);  // as long as a bout, past the limiter's first second
@@ -108,7 +95,7 @@ TEST(MusicLevel, TheLoudestTuneNeverClipsWhileTheGameTunesKeepTheirLevel) {
 
 // The stream starts each tune afresh: a quiet tune after a loud one is not turned down.
 TEST(MusicLevel, AQuietTuneAfterALoudOneStartsAtItsOwnLevel) {
-    if (!Synth()) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
+    if (!SoundFontSynth()) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
     std::ifstream in(std::string(VORNTAK_RUN_DIR) + "/Fighting1.mid", std::ios::binary);
     const std::vector<std::uint8_t> quiet{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_FALSE(quiet.empty());

@@ -1,43 +1,16 @@
-#include "MusicRender.h"
+#include "SoundFontSynth.h"
 #include "TunePlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
 namespace {
 
 using platform::TunePreset;
-
-void Quiet(int, const char*, void*) {}
-
-// A synthesiser as the game makes it, with the soundfont; null without one.
-fluid_synth_t* MakeSynth() {
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, Quiet, nullptr);
-    fluid_settings_t* settings = new_fluid_settings();
-    platform::ConfigureMusicSynth(settings);
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    if (fluid_synth_sfload(synth, platform::kMusicSoundFont, 1) == FLUID_FAILED) {
-        delete_fluid_synth(synth);
-        return nullptr;
-    }
-    return synth;
-}
-
-// A format-0 tune of the given events (delta, status, data...), 480 ticks a beat.
-std::vector<std::uint8_t> Tune(std::initializer_list<int> events) {
-    std::vector<std::uint8_t> track(events.begin(), events.end());
-    for (int byte : {0, 0xff, 0x2f, 0}) track.push_back(static_cast<std::uint8_t>(byte));
-    std::vector<std::uint8_t> tune = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xe0, 'M', 'T', 'r', 'k'};
-    for (int shift : {24, 16, 8, 0}) tune.push_back(static_cast<std::uint8_t>(track.size() >> shift));
-    tune.insert(tune.end(), track.begin(), track.end());
-    return tune;
-}
 
 // The preset the channel plays, whatever it was asked for.
 std::pair<int, int> ProgramOf(fluid_synth_t* synth, int channel) {
@@ -48,9 +21,9 @@ std::pair<int, int> ProgramOf(fluid_synth_t* synth, int channel) {
 // What the tune selects is pinned, read past a channel-pressure event; a preset
 // the soundfont lacks is pinned as the one the synthesiser plays for it.
 TEST(TunePlayer, TheTunesPresetsArePinnedOrTheOnesPlayedInTheirPlace) {
-    fluid_synth_t* synth = MakeSynth();
+    fluid_synth_t* synth = SoundFontSynth();
     if (!synth) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
-    const std::vector<std::uint8_t> tune = Tune({0, 0xd0, 100,                     // channel pressure, one data byte
+    const std::vector<std::uint8_t> tune = SmfOfTrack({0, 0xd0, 100,                     // channel pressure, one data byte
                                                  0, 0xc0, 40,                      // then a violin
                                                  0, 0xb1, 0, 5, 0, 0xc1, 20,       // bank 5, which the font lacks
                                                  0, 0xc9, 56,                      // a drum kit it lacks
@@ -62,16 +35,16 @@ TEST(TunePlayer, TheTunesPresetsArePinnedOrTheOnesPlayedInTheirPlace) {
     EXPECT_TRUE(has({128, 0}));  // the standard kit in place of kit 56
     EXPECT_TRUE(has({0, 0}));    // every channel's preset before its first program change
     EXPECT_FALSE(has({5, 20}) || has({128, 56}));
-    delete_fluid_synth(synth);
+    fluid_synth_system_reset(synth);
 }
 
 // A flood of program changes reaches the synthesiser as the one a note needs,
 // in its bank; one with no note after it costs nothing; and each play starts
 // afresh, as the synthesiser is reset between plays.
 TEST(TunePlayer, OnlyTheProgramChangeANoteNeedsIsMade) {
-    fluid_synth_t* synth = MakeSynth();
+    fluid_synth_t* synth = SoundFontSynth();
     if (!synth) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
-    const std::vector<std::uint8_t> tune = Tune({0, 0xc0, 41, 0, 42, 0, 43, 0, 40,        // the last one counts
+    const std::vector<std::uint8_t> tune = SmfOfTrack({0, 0xc0, 41, 0, 42, 0, 43, 0, 40,        // the last one counts
                                                  0, 0xb1, 0, 8, 0, 0xc1, 30,              // bank 8
                                                  0, 0xc2, 50,                             // no note follows at once
                                                  0, 0xc4, 30,
@@ -99,7 +72,7 @@ TEST(TunePlayer, OnlyTheProgramChangeANoteNeedsIsMade) {
     renderTo(1.25);  // half the second play's first beat
     EXPECT_EQ(ProgramOf(synth, 0), std::make_pair(0, 40));
     EXPECT_EQ(ProgramOf(synth, 3), std::make_pair(0, 0));
-    delete_fluid_synth(synth);
+    fluid_synth_system_reset(synth);
 }
 
 }  // namespace

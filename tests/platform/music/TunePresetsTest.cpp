@@ -1,4 +1,5 @@
 #include "Midi.h"
+#include "SoundFontSynth.h"
 #include "TunePresets.h"
 
 #include <gtest/gtest.h>
@@ -64,10 +65,8 @@ TEST(TunePresets, EightMebibytesOfProgramChangesListEveryPresetOnce) {
             track.insert(track.end(), {0, 0xc9, static_cast<std::uint8_t>(bank)});
         }
     }
-    track.insert(track.end(), {0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0, 0xff, 0x2f, 0});
-    std::vector<std::uint8_t> bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xe0, 'M', 'T', 'r', 'k'};
-    for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<std::uint8_t>(track.size() >> shift));
-    bytes.insert(bytes.end(), track.begin(), track.end());
+    track.insert(track.end(), {0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0});
+    const std::vector<std::uint8_t> bytes = SmfOfTrack(track);
 
     const auto presets = platform::PresetsOfTune(bytes.data(), bytes.size());
     std::set<std::pair<int, int>> distinct;
