@@ -37,7 +37,8 @@ std::vector<std::uint8_t> Tune(std::vector<std::uint8_t> track) {
 // Program changes by running status, two bytes each, all at the tune's start: the densest tune there is.
 std::vector<std::uint8_t> ProgramChanges(std::size_t bytes) {
     std::vector<std::uint8_t> track = {0, 0xc0, 0};
-    for (int i = 1; track.size() + 2 + 13 <= bytes - 22; ++i) track.insert(track.end(), {0, static_cast<std::uint8_t>(i * 7 % 128)});
+    for (int i = 1; track.size() + 2 + 13 <= bytes - 22; ++i)
+        track.insert(track.end(), {0, static_cast<std::uint8_t>(i * 7 % 128)});
     return Tune(track);
 }
 
@@ -54,7 +55,8 @@ std::vector<std::uint8_t> Notes(std::size_t bytes) {
 // All 128 programs and every kit a General MIDI synthesiser may be asked for.
 std::vector<std::uint8_t> EveryInstrument() {
     std::vector<std::uint8_t> track;
-    for (std::uint8_t program = 0; program < 128; ++program) track.insert(track.end(), {0, 0xc0, program, 0, 0xc9, program});
+    for (std::uint8_t program = 0; program < 128; ++program)
+        track.insert(track.end(), {0, 0xc0, program, 0, 0xc9, program});
     return Tune(track);
 }
 
@@ -103,7 +105,8 @@ void BM_StageChange(benchmark::State& state, std::vector<std::string> names, boo
             music->SetRepeats(tune, 65536);
             music->Play(tune);
         }
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, took.count());
         state.counters["refused"] = !tune;
     }
     state.counters["longest_ms"] = longest;
@@ -145,7 +148,8 @@ void Quiet(int, const char*, void*) {}
 
 // The audio thread's first buffer of a tune as large as allowed: the synthesiser reads it whole there.
 void BM_FirstBuffer(benchmark::State& state, bool programChanges) {
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, Quiet, nullptr);
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, Quiet, nullptr);
     fluid_settings_t* settings = new_fluid_settings();
     platform::ConfigureMusicSynth(settings);
     fluid_synth_t* synth = new_fluid_synth(settings);

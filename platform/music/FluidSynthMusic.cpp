@@ -270,7 +270,7 @@ private:
     std::set<MusicSegment*> segments_;
     std::set<MusicSegmentState*> states_;
     Synthesiser synth_;
-    std::mutex mixing_;  // the stream, shared with the audio thread and the starter
+    std::mutex mixing_;  // the stream, shared with the audio thread and the synthesiser's own
     MusicStream stream_;
     std::thread worker_;  // the last job given to the synthesiser's own thread
     std::atomic<unsigned> jobs_{0};  // jobs given: a tune's start is dropped once another is given

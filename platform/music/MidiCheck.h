@@ -1,10 +1,10 @@
 // Whether a Standard MIDI File can be played: the tune check reads a file as
 // the synthesiser's own reader (FluidSynth 2.3) does, byte for byte, so that
 // what it accepts the synthesiser plays to its end and what the synthesiser
-// plays it accepts. It is the one reader of Standard MIDI Files: what else is
-// learnt of a tune (its instruments) is heard as the check reads it. The synthesiser's looping player spins for ever on a tune
+// plays it accepts. The synthesiser's looping player spins for ever on a tune
 // it cannot read or one that lasts no time, so such a tune is refused when it
-// is loaded.
+// is loaded. It is the one reader of Standard MIDI Files here: what else is
+// learnt of a tune (its instruments) is heard as the check reads it.
 #pragma once
 
 #include <cstddef>

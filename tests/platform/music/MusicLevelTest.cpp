@@ -24,7 +24,8 @@ struct Level {
 
 // `seconds` of the tune, looped, as the mixer gets it (on a stream of its own
 // unless one is given); or, unlimited, the synthesiser's own floats at full scale.
-Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited, platform::MusicStream* given = nullptr) {
+Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited,
+             platform::MusicStream* given = nullptr) {
     fluid_synth_t* synth = SoundFontSynth();
     platform::MusicStream own;
     platform::MusicStream& stream = given ? *given : own;

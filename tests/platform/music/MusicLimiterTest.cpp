@@ -28,12 +28,14 @@ std::vector<float> Then(std::vector<float> first, const std::vector<float>& seco
 // Through the limiter in the mixer's chunks of 256 frames.
 std::vector<float> Limit(platform::MusicLimiter& limiter, std::vector<float> stereo) {
     for (std::size_t frame = 0; frame < stereo.size() / 2; frame += 256)
-        limiter.Apply(stereo.data() + 2 * frame, static_cast<int>(std::min<std::size_t>(256, stereo.size() / 2 - frame)));
+        limiter.Apply(stereo.data() + 2 * frame,
+                      static_cast<int>(std::min<std::size_t>(256, stereo.size() / 2 - frame)));
     return stereo;
 }
 
 double Power(const std::vector<float>& stereo, double from, double seconds) {
-    const auto first = static_cast<std::size_t>(2 * from * kRate), count = static_cast<std::size_t>(2 * seconds * kRate);
+    const auto first = static_cast<std::size_t>(2 * from * kRate);
+    const auto count = static_cast<std::size_t>(2 * seconds * kRate);
     double sum = 0;
     for (std::size_t i = first; i < first + count; ++i) sum += static_cast<double>(stereo[i]) * stereo[i];
     return sum / static_cast<double>(count);

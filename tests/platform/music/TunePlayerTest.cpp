@@ -15,7 +15,8 @@ using platform::TunePreset;
 // The preset the channel plays, whatever it was asked for.
 std::pair<int, int> ProgramOf(fluid_synth_t* synth, int channel) {
     fluid_preset_t* preset = fluid_synth_get_channel_preset(synth, channel);
-    return preset ? std::make_pair(fluid_preset_get_banknum(preset), fluid_preset_get_num(preset)) : std::make_pair(-1, -1);
+    if (!preset) return {-1, -1};
+    return {fluid_preset_get_banknum(preset), fluid_preset_get_num(preset)};
 }
 
 // What the tune selects is pinned, read past a channel-pressure event; a preset
@@ -23,11 +24,12 @@ std::pair<int, int> ProgramOf(fluid_synth_t* synth, int channel) {
 TEST(TunePlayer, TheTunesPresetsArePinnedOrTheOnesPlayedInTheirPlace) {
     fluid_synth_t* synth = SoundFontSynth();
     if (!synth) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
-    const std::vector<std::uint8_t> tune = SmfOfTrack({0, 0xd0, 100,                     // channel pressure, one data byte
-                                                 0, 0xc0, 40,                      // then a violin
-                                                 0, 0xb1, 0, 5, 0, 0xc1, 20,       // bank 5, which the font lacks
-                                                 0, 0xc9, 56,                      // a drum kit it lacks
-                                                 0x83, 0x60, 0x90, 60, 100, 0, 0x80, 60, 0});
+    const std::vector<std::uint8_t> tune = SmfOfTrack({
+        0, 0xd0, 100,                 // channel pressure, one data byte
+        0, 0xc0, 40,                  // then a violin
+        0, 0xb1, 0, 5, 0, 0xc1, 20,   // bank 5, which the font lacks
+        0, 0xc9, 56,                  // a drum kit it lacks
+        0x83, 0x60, 0x90, 60, 100, 0, 0x80, 60, 0});
     const std::vector<TunePreset> pinned = platform::PinTunePresets(synth, tune.data(), tune.size());
     const auto has = [&](TunePreset preset) { return std::find(pinned.begin(), pinned.end(), preset) != pinned.end(); };
     EXPECT_TRUE(has({0, 40}));
@@ -44,16 +46,17 @@ TEST(TunePlayer, TheTunesPresetsArePinnedOrTheOnesPlayedInTheirPlace) {
 TEST(TunePlayer, OnlyTheProgramChangeANoteNeedsIsMade) {
     fluid_synth_t* synth = SoundFontSynth();
     if (!synth) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
-    const std::vector<std::uint8_t> tune = SmfOfTrack({0, 0xc0, 41, 0, 42, 0, 43, 0, 40,        // the last one counts
-                                                 0, 0xb1, 0, 8, 0, 0xc1, 30,              // bank 8
-                                                 0, 0xc2, 50,                             // no note follows at once
-                                                 0, 0xc4, 30,
-                                                 0, 0x90, 60, 100, 0, 0x91, 60, 100, 0, 0x93, 60, 100, 0, 0x94, 60, 100,
-                                                 0x83, 0x60, 0x80, 60, 0, 0, 0x81, 60, 0, 0, 0x83, 60, 0, 0, 0x84, 60, 0,
-                                                 0, 0x92, 64, 100,                        // channel 2's first note
-                                                 0, 0xb4, 0, 8, 0, 0xc4, 30, 0, 0x94, 64, 100,  // the same program, bank 8
-                                                 0x83, 0x60, 0x82, 64, 0, 0, 0x84, 64, 0,
-                                                 0, 0xc3, 70});  // channel 3's change after its last note
+    const std::vector<std::uint8_t> tune = SmfOfTrack({
+        0, 0xc0, 41, 0, 42, 0, 43, 0, 40,  // the last one counts
+        0, 0xb1, 0, 8, 0, 0xc1, 30,        // bank 8
+        0, 0xc2, 50,                       // no note follows at once
+        0, 0xc4, 30,
+        0, 0x90, 60, 100, 0, 0x91, 60, 100, 0, 0x93, 60, 100, 0, 0x94, 60, 100,
+        0x83, 0x60, 0x80, 60, 0, 0, 0x81, 60, 0, 0, 0x83, 60, 0, 0, 0x84, 60, 0,
+        0, 0x92, 64, 100,                         // channel 2's first note
+        0, 0xb4, 0, 8, 0, 0xc4, 30, 0, 0x94, 64, 100,  // the same program, bank 8
+        0x83, 0x60, 0x82, 64, 0, 0, 0x84, 64, 0,
+        0, 0xc3, 70});  // channel 3's change after its last note
     platform::TunePlayer player(synth, tune, 2);
     ASSERT_NE(player.Player(), nullptr);
     float out[2 * 64];
