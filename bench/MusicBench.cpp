@@ -89,7 +89,7 @@ void BM_StageChange(benchmark::State& state, std::vector<std::string> names, boo
     std::size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the screen plays on
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the screen plays on
         const std::string name = names[next++ % names.size()];
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
