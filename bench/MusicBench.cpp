@@ -1,38 +1,175 @@
 // A stage change's music steps with the players' back end: the playing tune
 // stopped at once and at the measure, released, and the next one read from
-// its file and started. It must fit in a frame or two.
+// its file and started, as the game makes them. It must fit in a frame or two
+// whatever the tune; the tune's instruments are read meanwhile on a thread of
+// their own, and the screen lasts a while before the next change.
+// Beside it, the two costs a tune's size sets: listing its instruments, and
+// the synthesiser's first buffer of it on the audio thread (23 ms of sound).
+#include "Music.h"
+#include "MusicRender.h"
 #include "PlayerBackends.h"
+#include "TunePlayer.h"
+#include "TunePresets.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
-void BM_TuneChange(benchmark::State& state) {
+// A format-0 tune of the given track body, then a note a beat long.
+std::vector<std::uint8_t> Tune(std::vector<std::uint8_t> track) {
+    track.insert(track.end(), {0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0, 0xff, 0x2f, 0});
+    std::vector<std::uint8_t> tune = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xe0, 'M', 'T', 'r', 'k'};
+    for (int shift : {24, 16, 8, 0}) tune.push_back(static_cast<std::uint8_t>(track.size() >> shift));
+    tune.insert(tune.end(), track.begin(), track.end());
+    return tune;
+}
+
+// Program changes by running status, two bytes each, all at the tune's start: the densest tune there is.
+std::vector<std::uint8_t> ProgramChanges(std::size_t bytes) {
+    std::vector<std::uint8_t> track = {0, 0xc0, 0};
+    for (int i = 1; track.size() + 2 + 13 <= bytes - 22; ++i)
+        track.insert(track.end(), {0, static_cast<std::uint8_t>(i * 7 % 128)});
+    return Tune(track);
+}
+
+// Notes on every tick, four bytes an event.
+std::vector<std::uint8_t> Notes(std::size_t bytes) {
+    std::vector<std::uint8_t> track;
+    for (int i = 0; track.size() + 8 + 13 <= bytes - 22; ++i) {
+        const auto key = static_cast<std::uint8_t>(40 + i % 40);
+        track.insert(track.end(), {1, 0x90, key, 80, 1, 0x80, key, 0});
+    }
+    return Tune(track);
+}
+
+// All 128 programs and every kit a General MIDI synthesiser may be asked for.
+std::vector<std::uint8_t> EveryInstrument() {
+    std::vector<std::uint8_t> track;
+    for (std::uint8_t program = 0; program < 128; ++program)
+        track.insert(track.end(), {0, 0xc0, program, 0, 0xc9, program});
+    return Tune(track);
+}
+
+std::filesystem::path Folder() {
+    static const std::filesystem::path folder = [] {
+        auto made = std::filesystem::temp_directory_path() / ("vorntak-music-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+    return folder;
+}
+
+void Write(const std::string& name, const std::vector<std::uint8_t>& tune) {
+    std::ofstream(Folder() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(tune.data()), static_cast<std::streamsize>(tune.size()));
+}
+
+// The game's own tunes in turn, or one of the bench's after the game's title tune.
+void BM_StageChange(benchmark::State& state, std::vector<std::string> names, bool theGames) {
     auto music = platform::MakeFluidSynthMusic();
     music->InitialisePerformance();
-    // The tunes lie beside this program.
-    music->SetSearchDirectory(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
-    const char* names[] = {"Start.mid", "Select.mid", "Fighting1.mid", "Fighting2.mid", "Fighting3.mid"};
-    platform::MusicSegment* tune = music->LoadSegment(names[0]);
-    music->Play(tune);  // waits for the soundfont, once
-    int next = 1;
+    // The game's tunes lie beside this program.
+    const auto here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    music->SetSearchDirectory(theGames ? here.string() : Folder().string());
+    if (!theGames) std::filesystem::copy_file(here / "Start.mid", Folder() / "Start.mid",
+                                              std::filesystem::copy_options::overwrite_existing);
+    platform::MusicSegment* tune = music->LoadSegment("Start.mid");
+    music->Play(tune);
+    double longest = 0;
+    std::size_t next = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the screen plays on
+        const std::string name = names[next++ % names.size()];
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         music->StopAll(false);
         music->StopAll(true);
         music->UnloadInstruments(tune);
         music->ReleaseSegment(tune);
-        tune = music->LoadSegment(names[next++ % 5]);
-        if (!tune) return state.SkipWithError("a tune did not load");
-        music->DownloadInstruments(tune);
-        music->SetRepeats(tune, 65536);
-        music->Play(tune);
+        tune = music->LoadSegment(name);
+        if (tune) {
+            music->MarkStandardMidi(tune);
+            music->DownloadInstruments(tune);
+            music->SetLoopPoints(tune, 0, 0);
+            music->SetRepeats(tune, 65536);
+            music->Play(tune);
+        }
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, took.count());
+        state.counters["refused"] = !tune;
     }
+    state.counters["longest_ms"] = longest;
     music->StopAll(false);
     music->ReleaseSegment(tune);
     music->ReleasePerformance();
 }
-BENCHMARK(BM_TuneChange)->Unit(benchmark::kMillisecond);
+
+void BM_GameTunes(benchmark::State& state) {
+    BM_StageChange(state, {"Select.mid", "Fighting1.mid", "Fighting2.mid", "Fighting3.mid", "Start.mid"}, true);
+}
+BENCHMARK(BM_GameTunes)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_EveryInstrument(benchmark::State& state) {
+    Write("Every.mid", EveryInstrument());
+    BM_StageChange(state, {"Every.mid", "Start.mid"}, false);
+}
+BENCHMARK(BM_EveryInstrument)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_LargestTuneOfProgramChanges(benchmark::State& state) {
+    Write("Largest.mid", ProgramChanges(platform::kMaxTuneFileBytes));
+    BM_StageChange(state, {"Largest.mid", "Start.mid"}, false);
+}
+BENCHMARK(BM_LargestTuneOfProgramChanges)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_EightMebibytesOfProgramChanges(benchmark::State& state) {
+    Write("Eight.mid", ProgramChanges(8u << 20));
+    BM_StageChange(state, {"Eight.mid"}, false);
+}
+BENCHMARK(BM_EightMebibytesOfProgramChanges)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_ListInstruments(benchmark::State& state) {
+    const std::vector<std::uint8_t> tune = ProgramChanges(static_cast<std::size_t>(state.range(0)) << 10);
+    for (auto _ : state) benchmark::DoNotOptimize(platform::PresetsOfTune(tune.data(), tune.size()));
+}
+BENCHMARK(BM_ListInstruments)->Unit(benchmark::kMillisecond)->Arg(platform::kMaxTuneFileKiB)->Arg(8 << 10);
+
+void Quiet(int, const char*, void*) {}
+
+// The audio thread's first buffer of a tune as large as allowed: the synthesiser reads it whole there.
+void BM_FirstBuffer(benchmark::State& state, bool programChanges) {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, Quiet, nullptr);
+    fluid_settings_t* settings = new_fluid_settings();
+    platform::ConfigureMusicSynth(settings);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    const std::vector<std::uint8_t> tune =
+        programChanges ? ProgramChanges(platform::kMaxTuneFileBytes) : Notes(platform::kMaxTuneFileBytes);
+    float out[2 * 1024];
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto player = std::make_unique<platform::TunePlayer>(synth, tune, 1);
+        state.ResumeTiming();
+        fluid_synth_write_float(synth, 1024, out, 0, 2, out, 1, 2);
+        state.PauseTiming();
+        player.reset();
+        fluid_synth_system_reset(synth);
+        state.ResumeTiming();
+    }
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+}
+BENCHMARK_CAPTURE(BM_FirstBuffer, program_changes, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstBuffer, notes, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace

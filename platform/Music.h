@@ -12,9 +12,11 @@ struct MusicSegment;       // a loaded tune
 struct MusicSegmentState;  // the state of one play of a tune
 
 // The largest tune file loaded. The synthesiser reads a tune on the audio
-// thread as it starts: one this large already holds the sound up about 70 ms.
-inline constexpr std::size_t kMaxTuneFileBytes = 8u << 20;
-inline constexpr int kMaxTuneFileMiB = kMaxTuneFileBytes >> 20;
+// thread as it starts, and again each time it loops: past this size the
+// reading of a tune dense with events (program changes, two bytes each)
+// overruns the mixer's 23 ms buffer and the sound stalls.
+inline constexpr int kMaxTuneFileKiB = 512;
+inline constexpr std::size_t kMaxTuneFileBytes = std::size_t{kMaxTuneFileKiB} << 10;
 
 // Why the last tune was not loaded.
 enum class TuneRefusal {
@@ -35,7 +37,8 @@ public:
     virtual void SetSearchDirectory(const std::string& directory) = 0;
     virtual bool AddDefaultPort() { return true; }
 
-    // Null when the file is missing or not a tune this back end can play to its end.
+    // Null when the file is missing, too large (over kMaxTuneFileBytes) or not
+    // a tune this back end can play to its end; LastRefusal says which.
     virtual MusicSegment* LoadSegment(const std::string& fileName) = 0;
     virtual TuneRefusal LastRefusal() const { return TuneRefusal::Unplayable; }
     // A back end whose synthesiser holds every instrument has nothing to mark or download.

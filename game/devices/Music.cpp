@@ -39,8 +39,8 @@ void TForm1::MakeSegment(const char* fileName) {
     m.MusicSegment = m.musicLoader ? Service(devices).LoadSegment(fileName) : nullptr;
     const char* const slash = m.searchDirectory.ends_with('/') ? "" : "/";
     if (m.musicLoader && !m.MusicSegment && Service(devices).LastRefusal() == platform::TuneRefusal::TooLarge)
-        return CloseFormOnError("music: cannot load the tune %s%s%s (too large: a tune may be at most %d MiB)",
-                                m.searchDirectory.c_str(), slash, fileName, platform::kMaxTuneFileMiB);
+        return CloseFormOnError("music: cannot load the tune %s%s%s (too large: a tune may be at most %d KiB)",
+                                m.searchDirectory.c_str(), slash, fileName, platform::kMaxTuneFileKiB);
     if (!m.MusicSegment)
         return CloseFormOnError("music: cannot load the tune %s%s%s (missing or not a playable MIDI file; tunes are "
                                 "looked up in the folder the game was started from)",

@@ -11,7 +11,7 @@
 #include "MusicRender.h"
 #include "MusicSegment.h"
 #include "SdlAudio.h"
-#include "TunePresets.h"
+#include "TunePlayer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -48,7 +48,7 @@ void LogSynthesiserError(int, const char* message, void*) {
 // The synthesiser holds the soundfont for the whole run, so a stage change only
 // reads a small MIDI file and the samples of instruments no tune played before.
 // Reading the soundfont takes a while: it starts on a thread of its own when the music service is made,
-// overlapping the display's set-up, and is waited for by the first tune.
+// overlapping the display's set-up, and is waited for by the thread that starts the first tune.
 class Synthesiser {
 public:
     Synthesiser()
@@ -87,9 +87,10 @@ private:
     std::thread loader_;  // last: it starts once the fields above exist
 };
 
-// A loaded tune: the file's bytes, read at load as the stage change asks.
+// A loaded tune: the file's bytes, read at load as the stage change asks,
+// shared with the thread that starts it.
 struct Tune {
-    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
 };
 
 Tune* TuneOf(MusicSegment* segment) { return static_cast<Tune*>(segment->native); }
@@ -102,17 +103,6 @@ bool ReadPlayableMidi(const std::string& path, std::vector<std::uint8_t>& bytes,
     if (read && bytes.size() <= kMaxTuneFileBytes && IsPlayableMidi(bytes.data(), bytes.size())) return true;
     bytes.clear();
     return false;
-}
-
-// Pinned samples stay loaded for the run. A preset the soundfont lacks is
-// played from bank 0 (the drums from the standard kit), as the synthesiser does.
-void PinInstruments(fluid_synth_t* synth, const std::vector<std::uint8_t>& tune) {
-    fluid_sfont_t* sfont = fluid_synth_get_sfont(synth, 0);
-    if (!sfont) return;
-    const int font = fluid_sfont_get_id(sfont);
-    for (const TunePreset& preset : PresetsOfTune(tune.data(), tune.size()))
-        if (fluid_synth_pin_preset(synth, font, preset.bank, preset.program) != FLUID_OK)
-            fluid_synth_pin_preset(synth, font, preset.bank == 128 ? 128 : 0, preset.bank == 128 ? 0 : preset.program);
 }
 
 class FluidSynthMusic final : public Music {
@@ -138,9 +128,10 @@ public:
     MusicSegment* LoadSegment(const std::string& fileName) override {
         const std::string path = JoinPath(searchDirectory_, fileName);
         // The player gets the very bytes checked.
-        auto tune = std::make_unique<Tune>();
-        if (!ReadPlayableMidi(path, tune->bytes, refusal_)) return nullptr;
-        auto* segment = new MusicSegment{.file = fileName, .native = tune.release()};
+        std::vector<std::uint8_t> bytes;
+        if (!ReadPlayableMidi(path, bytes, refusal_)) return nullptr;
+        auto* tune = new Tune{std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))};
+        auto* segment = new MusicSegment{.file = fileName, .native = tune};
         segments_.insert(segment);
         return segment;
     }
@@ -168,31 +159,7 @@ public:
 
     MusicSegmentState* Play(MusicSegment* segment) override {
         if (!Known(segment)) return nullptr;
-        if (fluid_synth_t* synth = audio_ ? synth_.Ready() : nullptr) {
-            Halt();  // one synthesiser plays one tune: a tune still fading ends now
-            const Tune& tune = *TuneOf(segment);
-            // Nothing renders now: the samples the tune's instruments need are read here,
-            // not on the audio thread as the tune selects them (up to 35 ms a buffer).
-            PinInstruments(synth, tune.bytes);
-            fluid_player_t* player = new_fluid_player(synth);
-            // The player counts plays, not repeats; 0 and 1 both play once. It
-            // never loops for ever by itself: a tune it fails to read or that
-            // ends at once would be retried inside one buffer without end.
-            // An endless tune is granted one more play a chunk instead.
-            const bool endless = segment->repeats >= kEndlessRepeats;
-            const int plays = endless ? 1 : static_cast<int>(segment->repeats) + 1;
-            if (!player || fluid_player_add_mem(player, tune.bytes.data(), tune.bytes.size()) != FLUID_OK ||
-                fluid_player_set_loop(player, plays) != FLUID_OK || fluid_player_play(player) != FLUID_OK) {
-                if (player) delete_fluid_player(player);
-                return nullptr;
-            }
-            synthesiserSpoke = false;
-            std::lock_guard lock(mixing_);
-            player_ = player;
-            endless_ = endless;
-            fade_ = {};
-            limiter_.Reset();
-        }
+        if (audio_) SwitchTo(TuneOf(segment)->bytes, segment->repeats);  // a tune still fading ends now
         auto* state = new MusicSegmentState{segment};
         states_.insert(state);
         return state;
@@ -207,8 +174,10 @@ public:
             Halt();
             return true;
         }
+        ++jobs_;  // a tune not yet heard has no measure to end at
         std::lock_guard lock(mixing_);
-        if (player_ && fade_.length == 0) fade_.left = fade_.length = kSdlAudioRate * kMeasureFadeMs / 1000;
+        MusicFade& fade = stream_.fade;
+        if (stream_.tune && fade.length == 0) fade.left = fade.length = kSdlAudioRate * kMeasureFadeMs / 1000;
         return true;
     }
 
@@ -222,6 +191,7 @@ public:
         if (!audio_) return;
         Mix_HookMusic(nullptr, nullptr);  // returns once the mixer no longer renders
         Halt();
+        FinishWork();
         ReleaseSdlAudio();
         audio_ = false;
     }
@@ -229,18 +199,54 @@ public:
 private:
     MusicSegment* Known(MusicSegment* segment) const { return segments_.contains(segment) ? segment : nullptr; }
 
-    // Ends the playing tune at once and leaves the synthesiser silent for the next.
-    void Halt() {
-        fluid_player_t* player = nullptr;
+    // Ends the playing tune at once; the synthesiser is left silent for the next.
+    void Halt() { SwitchTo(nullptr, 0); }
+
+    // The synthesiser's slow work is done on a thread of its own, one job after
+    // the other, while the audio thread renders nothing: the last tune freed
+    // (a large one holds a quarter of a million events) and the synthesiser
+    // reset, then the samples of the next tune's instruments read (and the
+    // soundfont, for the first) and its player made. No frame waits for them;
+    // the tune is heard a moment after the stage change instead (0.15 s for
+    // one naming every instrument, nothing for instruments already in).
+    void SwitchTo(std::shared_ptr<const std::vector<std::uint8_t>> next, std::uint32_t repeats) {
+        const unsigned job = ++jobs_;  // a tune still being started is not started
+        std::unique_ptr<TunePlayer> last;
         {
             std::lock_guard lock(mixing_);
-            std::swap(player, player_);
-            fade_ = {};
+            std::swap(last, stream_.tune);
+            stream_.fade = {};
         }
-        if (!player) return;
-        // The mixer no longer renders it, so nothing else touches the synthesiser now.
-        delete_fluid_player(player);
-        fluid_synth_system_reset(synth_.Ready());
+        if (!last && !next) return;
+        // The player counts plays, not repeats; 0 and 1 both play once. It
+        // never loops for ever by itself: a tune it fails to read or that
+        // ends at once would be retried inside one buffer without end.
+        // An endless tune is granted one more play a chunk instead.
+        const bool endless = repeats >= kEndlessRepeats;
+        const int plays = endless ? 1 : static_cast<int>(repeats) + 1;
+        worker_ = std::thread([this, before = std::move(worker_), last = std::move(last), next = std::move(next), job,
+                               endless, plays]() mutable {
+            if (before.joinable()) before.join();
+            if (last) {
+                last.reset();
+                fluid_synth_system_reset(synth_.Ready());
+            }
+            fluid_synth_t* synth = next ? synth_.Ready() : nullptr;
+            if (!synth) return;
+            const auto dropped = [&] { return jobs_ != job; };
+            PinTunePresets(synth, next->data(), next->size(), dropped);
+            if (dropped()) return;
+            auto tune = std::make_unique<TunePlayer>(synth, *next, plays);
+            if (!tune->Player()) return;
+            std::lock_guard lock(mixing_);
+            if (dropped()) return;
+            synthesiserSpoke = false;
+            stream_.Start(std::move(tune), endless);
+        });
+    }
+
+    void FinishWork() {
+        if (worker_.joinable()) worker_.join();
     }
 
     // The mixer's music stream, on the audio thread.
@@ -251,10 +257,11 @@ private:
     void Render(std::int16_t* out, int samples) {
         std::memset(out, 0, samples * sizeof *out);
         std::lock_guard lock(mixing_);
-        if (!player_ || (fade_.length && fade_.left == 0)) return;
-        RenderMusic(synth_.Ready(), player_, endless_, limiter_, fade_, out, samples / 2);
+        const MusicFade& fade = stream_.fade;
+        if (!stream_.tune || (fade.length && fade.left == 0)) return;
+        RenderMusic(synth_.Ready(), stream_, out, samples / 2);
         // Faded out: the tune ends, as a stop at the measure would.
-        if (fade_.length && fade_.left == 0) fluid_player_stop(player_);
+        if (fade.length && fade.left == 0) fluid_player_stop(stream_.tune->Player());
     }
 
     bool audio_ = false;
@@ -263,11 +270,10 @@ private:
     std::set<MusicSegment*> segments_;
     std::set<MusicSegmentState*> states_;
     Synthesiser synth_;
-    std::mutex mixing_;  // the player and fade, shared with the audio thread
-    fluid_player_t* player_ = nullptr;
-    bool endless_ = false;  // the player is granted a play a chunk
-    MusicFade fade_;  // to the measure's stop
-    MusicLimiter limiter_;
+    std::mutex mixing_;  // the stream, shared with the audio thread and the synthesiser's own
+    MusicStream stream_;
+    std::thread worker_;  // the last job given to the synthesiser's own thread
+    std::atomic<unsigned> jobs_{0};  // jobs given: a tune's start is dropped once another is given
 };
 
 }  // namespace

@@ -84,6 +84,8 @@ bool MetaIsKept(int type) { return type == 0x2F || type == 0x51 || type == 0x01 
 
 struct File {
     Reader reader;
+    MidiListener* listener;
+    int track = 0;
     int running = -1;  // the last status of any kind, carried from track to track
 };
 
@@ -114,14 +116,14 @@ bool ReadEvent(File& file, std::uint32_t& delta, bool& kept, bool& endOfTrack) {
         endOfTrack = type == 0x2F;
         return true;
     }
-    int data = 0;
-    if (!in.Byte(data)) return false;
-    switch (status & 0xF0) {
-    case 0xC0:
-    case 0xD0: return true;
-    case 0xF0: return false;  // no other system message belongs in a file
-    default: return in.Byte(data);
-    }
+    if ((status & 0xF0) == 0xF0) return false;  // no other system message belongs in a file
+    int first = 0, second = 0;
+    const bool oneByte = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0;
+    if (!in.Byte(first) || (!oneByte && !in.Byte(second))) return false;
+    if (file.listener)
+        file.listener->Heard({file.track, static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(first),
+                              static_cast<std::uint8_t>(second)});
+    return true;
 }
 
 // Reads one track chunk; `ticks` gets the tick of the last event the player keeps.
@@ -160,16 +162,17 @@ MidiFault ReadTrack(File& file, std::int64_t& ticks) {
 
 }  // namespace
 
-MidiFault CheckMidi(const std::uint8_t* data, std::size_t size) {
+MidiFault CheckMidi(const std::uint8_t* data, std::size_t size, MidiListener* listener) {
     if (!data || size < 14 || std::memcmp(data, "MThd", 4) != 0 || data[7] != 6) return MidiFault::Header;
     if (Signed(data[9]) > 2 || (data[12] & 0x80)) return MidiFault::Header;  // a format above 2; SMPTE timing
 
     const std::int32_t tracks = TrackCount(data);  // none read when it is 0 or less
 
-    File file{Reader(data, size)};
+    File file{Reader(data, size), listener};
     file.reader.Skip(14);
     std::int64_t longest = 0;
     for (std::int32_t track = 0; track < tracks; ++track) {
+        file.track = track;
         std::int64_t ticks = 0;
         if (const MidiFault fault = ReadTrack(file, ticks); fault != MidiFault::None) return fault;
         if (ticks > longest) longest = ticks;

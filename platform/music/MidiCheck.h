@@ -3,7 +3,8 @@
 // what it accepts the synthesiser plays to its end and what the synthesiser
 // plays it accepts. The synthesiser's looping player spins for ever on a tune
 // it cannot read or one that lasts no time, so such a tune is refused when it
-// is loaded.
+// is loaded. It is the one reader of Standard MIDI Files here: what else is
+// learnt of a tune (its instruments) is heard as the check reads it.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,25 @@ enum class MidiFault {
     NoTime,     // no tracks, or every track ends at tick 0
 };
 
-MidiFault CheckMidi(const std::uint8_t* data, std::size_t size);
+// A channel message as the synthesiser's reader hands it to its player.
+struct MidiMessage {
+    int track;                   // from 0, in the file's order
+    std::uint8_t status;         // 0x80-0xEF: the kind and the channel
+    std::uint8_t first, second;  // the data bytes; `second` 0 where there is one
+};
+
+// Hears each channel message of a file as it is read, track by track.
+class MidiListener {
+public:
+    virtual void Heard(const MidiMessage& message) = 0;
+
+protected:
+    ~MidiListener() = default;
+};
+
+// Reads the file as the synthesiser does; `listener`, if any, hears every
+// channel message read before the verdict, a fault included.
+MidiFault CheckMidi(const std::uint8_t* data, std::size_t size, MidiListener* listener = nullptr);
 inline bool IsPlayableMidi(const std::uint8_t* data, std::size_t size) { return CheckMidi(data, size) == MidiFault::None; }
 
 }  // namespace platform

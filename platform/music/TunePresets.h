@@ -13,8 +13,9 @@ struct TunePreset {
     bool operator==(const TunePreset&) const = default;
 };
 
-// Every preset the tune selects, with each channel's preset before its first
-// program change; a tune cut short yields what precedes the cut.
+// Every preset the tune selects, once each, with each channel's preset before
+// its first program change, as the tune check reads the file; a tune cut short
+// yields what precedes the cut.
 std::vector<TunePreset> PresetsOfTune(const std::uint8_t* data, std::size_t size);
 
 }  // namespace platform

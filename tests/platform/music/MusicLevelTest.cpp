@@ -1,5 +1,6 @@
 #include "Midi.h"
 #include "MusicRender.h"
+#include "SoundFontSynth.h"
 
 #include <gtest/gtest.h>
 
@@ -10,39 +11,25 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-void Quiet(int, const char*, void*) {}
-
-// The players' synthesiser with the soundfont, made once: the soundfont takes a second to read.
-fluid_synth_t* Synth() {
-    static fluid_synth_t* synth = [] {
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, Quiet, nullptr);
-        fluid_settings_t* settings = new_fluid_settings();
-        platform::ConfigureMusicSynth(settings);
-        fluid_synth_t* made = new_fluid_synth(settings);
-        return fluid_synth_sfload(made, platform::kMusicSoundFont, 1) == FLUID_FAILED ? nullptr : made;
-    }();
-    return synth;
-}
 
 struct Level {
     long clipped = 0;  // samples at full scale
     double rmsDb = 0;
 };
 
-// `seconds` of the tune, looped, as the mixer gets it; or, unlimited, the synthesiser's own floats at full scale.
-Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited) {
-    fluid_synth_t* synth = Synth();
-    fluid_player_t* player = new_fluid_player(synth);
-    fluid_player_add_mem(player, tune.data(), tune.size());
-    fluid_player_set_loop(player, 1);
-    fluid_player_play(player);
-    platform::MusicLimiter limiter;
-    platform::MusicFade fade;
+// `seconds` of the tune, looped, as the mixer gets it (on a stream of its own
+// unless one is given); or, unlimited, the synthesiser's own floats at full scale.
+Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited,
+             platform::MusicStream* given = nullptr) {
+    fluid_synth_t* synth = SoundFontSynth();
+    platform::MusicStream own;
+    platform::MusicStream& stream = given ? *given : own;
+    stream.Start(std::make_unique<platform::TunePlayer>(synth, tune, 1), true);
     constexpr int kFrames = 1024;
     std::int16_t out[2 * kFrames];
     float raw[2 * kFrames];
@@ -54,7 +41,7 @@ Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited)
             fluid_synth_write_float(synth, kFrames, raw, 0, 2, raw, 1, 2);
             for (float& value : raw) value = std::fmax(-32768.0f, std::fmin(32767.0f, value * 32767.0f));
         } else {
-            platform::RenderMusic(synth, player, true, limiter, fade, out, kFrames);
+            platform::RenderMusic(synth, stream, out, kFrames);
             for (int i = 0; i < 2 * kFrames; ++i) raw[i] = out[i];
         }
         for (float value : raw) {
@@ -64,7 +51,7 @@ Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited)
         }
     }
     level.rmsDb = 10 * std::log10(sum / samples / (32768.0 * 32768.0));
-    delete_fluid_player(player);
+    stream.tune.reset();
     fluid_synth_system_reset(synth);
     for (int block = 0; block < 3 * 44100 / kFrames; ++block) fluid_synth_write_float(synth, kFrames, raw, 0, 2, raw, 1, 2);  // the reverb's tail
     return level;
@@ -88,7 +75,7 @@ std::vector<std::uint8_t> LoudestTune() {
 // A player's tune, however loud, plays without a clipped sample and no more
 // than 3 dB over the game's loudest tune, so the fight's effects stay above it.
 TEST(MusicLevel, TheLoudestTuneNeverClipsWhileTheGameTunesKeepTheirLevel) {
-    if (!Synth()) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
+    if (!SoundFontSynth()) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
     const std::vector<std::uint8_t> loud = LoudestTune();
     ASSERT_GT(Render(loud, 2, true).clipped, 0) << "the tune is not loud enough to test";
     const Level loudHeard = Render(loud, 30, false);  // as long as a bout, past the limiter's first second
@@ -105,6 +92,17 @@ TEST(MusicLevel, TheLoudestTuneNeverClipsWhileTheGameTunesKeepTheirLevel) {
         loudestGameTune = std::max(loudestGameTune, heard.rmsDb);
     }
     EXPECT_LE(loudHeard.rmsDb, loudestGameTune + 3.0);
+}
+
+// The stream starts each tune afresh: a quiet tune after a loud one is not turned down.
+TEST(MusicLevel, AQuietTuneAfterALoudOneStartsAtItsOwnLevel) {
+    if (!SoundFontSynth()) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
+    std::ifstream in(std::string(VORNTAK_RUN_DIR) + "/Fighting1.mid", std::ios::binary);
+    const std::vector<std::uint8_t> quiet{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(quiet.empty());
+    platform::MusicStream stream;
+    Render(LoudestTune(), 5, false, &stream);
+    EXPECT_NEAR(Render(quiet, 1, false, &stream).rmsDb, Render(quiet, 1, true).rmsDb, 0.5);
 }
 
 }  // namespace

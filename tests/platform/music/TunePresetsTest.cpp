@@ -1,9 +1,13 @@
 #include "Midi.h"
+#include "SoundFontSynth.h"
 #include "TunePresets.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,6 +49,31 @@ TEST(TunePresets, BankSelectsRunningStatusAndACutTrack) {
     EXPECT_FALSE(Has(presets, {0, 5}) || Has(presets, {1, 5}) || Has(presets, {0, 16}));
     EXPECT_EQ(std::count(presets.begin(), presets.end(), TunePreset{0, 7}), 1);
     for (std::size_t size = 0; size < bytes.size(); ++size) platform::PresetsOfTune(bytes.data(), size);  // never past the end
+}
+
+// 8 MiB of bank selects and program changes, every preset a General MIDI
+// synthesiser can be asked for, over and over: listed once each, in one pass
+// (a search of the list for each change took minutes here).
+TEST(TunePresets, EightMebibytesOfProgramChangesListEveryPresetOnce) {
+    std::vector<std::uint8_t> track;
+    while (track.size() < (8u << 20)) {
+        for (int bank = 0; bank < 128; ++bank) {
+            const std::uint8_t channel = static_cast<std::uint8_t>(bank % 9);  // never the drums' channel
+            track.insert(track.end(), {0, static_cast<std::uint8_t>(0xb0 | channel), 0, static_cast<std::uint8_t>(bank),
+                                       0, static_cast<std::uint8_t>(0xc0 | channel), 0});
+            for (std::uint8_t program = 1; program < 128; ++program) track.insert(track.end(), {0, program});
+            track.insert(track.end(), {0, 0xc9, static_cast<std::uint8_t>(bank)});
+        }
+    }
+    track.insert(track.end(), {0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0});
+    const std::vector<std::uint8_t> bytes = SmfOfTrack(track);
+
+    const auto presets = platform::PresetsOfTune(bytes.data(), bytes.size());
+    std::set<std::pair<int, int>> distinct;
+    for (const TunePreset& preset : presets) distinct.insert({preset.bank, preset.program});
+    EXPECT_EQ(distinct.size(), presets.size());
+    EXPECT_EQ(presets.size(), 128u * 128u + 128u);
+    EXPECT_TRUE(Has(presets, {127, 127}) && Has(presets, {128, 127}));
 }
 
 }  // namespace

@@ -134,13 +134,17 @@ TEST(MixLevels, StopsFadeOrCutTheTuneToSilence) {
                 platform::MusicSegment* tune = music->LoadSegment("Fighting1.mid");
                 music->SetRepeats(tune, 65536);
                 music->Play(tune);
+                // The tune starts once its instruments are in: two seconds of it, then the stop.
+                const std::string file = std::getenv("SDL_DISKAUDIOFILE");
+                int waited = 0;
+                for (; LastSecondSilent(file) && waited < ms; waited += 1) SDL_Delay(1);
                 const std::uintmax_t start = BytesWritten();
-                for (int waited = 0; BytesWritten() < start + 2 * 44100 * 4 && waited < ms; waited += 1) SDL_Delay(1);
+                for (; BytesWritten() < start + 2 * 44100 * 4 && waited < ms; waited += 1) SDL_Delay(1);
                 before = BytesWritten() / 2;
                 music->StopAll(atNextMeasure);
                 after = BytesWritten() / 2;
                 music->ReleaseSegment(tune);  // the fade plays on without the tune's bytes
-                for (int waited = 0; BytesWritten() < 2 * after + 44100 * 4 && waited < ms; waited += 1) SDL_Delay(1);
+                for (waited = 0; BytesWritten() < 2 * after + 44100 * 4 && waited < ms; waited += 1) SDL_Delay(1);
                 music->ReleasePerformance();
             },
             20000);

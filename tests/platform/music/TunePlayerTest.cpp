@@ -1,0 +1,81 @@
+#include "SoundFontSynth.h"
+#include "TunePlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using platform::TunePreset;
+
+// The preset the channel plays, whatever it was asked for.
+std::pair<int, int> ProgramOf(fluid_synth_t* synth, int channel) {
+    fluid_preset_t* preset = fluid_synth_get_channel_preset(synth, channel);
+    if (!preset) return {-1, -1};
+    return {fluid_preset_get_banknum(preset), fluid_preset_get_num(preset)};
+}
+
+// What the tune selects is pinned, read past a channel-pressure event; a preset
+// the soundfont lacks is pinned as the one the synthesiser plays for it.
+TEST(TunePlayer, TheTunesPresetsArePinnedOrTheOnesPlayedInTheirPlace) {
+    fluid_synth_t* synth = SoundFontSynth();
+    if (!synth) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
+    const std::vector<std::uint8_t> tune = SmfOfTrack({
+        0, 0xd0, 100,                 // channel pressure, one data byte
+        0, 0xc0, 40,                  // then a violin
+        0, 0xb1, 0, 5, 0, 0xc1, 20,   // bank 5, which the font lacks
+        0, 0xc9, 56,                  // a drum kit it lacks
+        0x83, 0x60, 0x90, 60, 100, 0, 0x80, 60, 0});
+    const std::vector<TunePreset> pinned = platform::PinTunePresets(synth, tune.data(), tune.size());
+    const auto has = [&](TunePreset preset) { return std::find(pinned.begin(), pinned.end(), preset) != pinned.end(); };
+    EXPECT_TRUE(has({0, 40}));
+    EXPECT_TRUE(has({0, 20}));   // the bank-0 program in place of bank 5's
+    EXPECT_TRUE(has({128, 0}));  // the standard kit in place of kit 56
+    EXPECT_TRUE(has({0, 0}));    // every channel's preset before its first program change
+    EXPECT_FALSE(has({5, 20}) || has({128, 56}));
+    fluid_synth_system_reset(synth);
+}
+
+// A flood of program changes reaches the synthesiser as the one a note needs,
+// in its bank; one with no note after it costs nothing; and each play starts
+// afresh, as the synthesiser is reset between plays.
+TEST(TunePlayer, OnlyTheProgramChangeANoteNeedsIsMade) {
+    fluid_synth_t* synth = SoundFontSynth();
+    if (!synth) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
+    const std::vector<std::uint8_t> tune = SmfOfTrack({
+        0, 0xc0, 41, 0, 42, 0, 43, 0, 40,  // the last one counts
+        0, 0xb1, 0, 8, 0, 0xc1, 30,        // bank 8
+        0, 0xc2, 50,                       // no note follows at once
+        0, 0xc4, 30,
+        0, 0x90, 60, 100, 0, 0x91, 60, 100, 0, 0x93, 60, 100, 0, 0x94, 60, 100,
+        0x83, 0x60, 0x80, 60, 0, 0, 0x81, 60, 0, 0, 0x83, 60, 0, 0, 0x84, 60, 0,
+        0, 0x92, 64, 100,                         // channel 2's first note
+        0, 0xb4, 0, 8, 0, 0xc4, 30, 0, 0x94, 64, 100,  // the same program, bank 8
+        0x83, 0x60, 0x82, 64, 0, 0, 0x84, 64, 0,
+        0, 0xc3, 70});  // channel 3's change after its last note
+    platform::TunePlayer player(synth, tune, 2);
+    ASSERT_NE(player.Player(), nullptr);
+    float out[2 * 64];
+    int rendered = 0;
+    const auto renderTo = [&](double seconds) {
+        for (; rendered < seconds * 44100; rendered += 64) fluid_synth_write_float(synth, 64, out, 0, 2, out, 1, 2);
+    };
+    renderTo(0.25);  // half the first beat
+    EXPECT_EQ(ProgramOf(synth, 0), std::make_pair(0, 40));
+    EXPECT_EQ(ProgramOf(synth, 1), std::make_pair(8, 30));
+    EXPECT_EQ(ProgramOf(synth, 2), std::make_pair(0, 0));
+    EXPECT_EQ(ProgramOf(synth, 4), std::make_pair(0, 30));
+    renderTo(0.75);  // the second beat's notes
+    EXPECT_EQ(ProgramOf(synth, 2), std::make_pair(0, 50));
+    EXPECT_EQ(ProgramOf(synth, 4), std::make_pair(8, 30));
+    renderTo(1.25);  // half the second play's first beat
+    EXPECT_EQ(ProgramOf(synth, 0), std::make_pair(0, 40));
+    EXPECT_EQ(ProgramOf(synth, 3), std::make_pair(0, 0));
+    fluid_synth_system_reset(synth);
+}
+
+}  // namespace
