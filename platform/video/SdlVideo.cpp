@@ -74,7 +74,7 @@ bool SdlDisplay::TakeFullScreen() {
         SDL_GetDisplayBounds(0, &desktop);
         // Made for GL at once where GL is worth it: a GL renderer would
         // otherwise make the full-screen window again, a quarter of a second on X.
-        if (texturePath_ || !GlRunsOnProcessor(SDL_GetCurrentVideoDriver())) {
+        if (!GlRunsOnProcessor(SDL_GetCurrentVideoDriver())) {
             window_ = SDL_CreateWindow("Vorntak", desktop.x, desktop.y, desktop.w, desktop.h,
                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_OPENGL);
         }
@@ -99,15 +99,8 @@ bool SdlDisplay::CreateSurfaces() {
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         // The window's surface is the window's own memory, not a texture of another renderer.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) {
-            renderer_ = SDL_CreateRenderer(window_, -1, 0);
-            if (renderer_ && !texturePath_ && OnSoftwareGl(renderer_)) {
-                SDL_DestroyRenderer(renderer_);
-                renderer_ = nullptr;
-            }
-            gl_ = renderer_ != nullptr;
-        }
-        if (!renderer_ && !texturePath_) stretching_ = StretchesInto(SDL_GetWindowSurface(window_));
+        renderer_ = MakeRenderer(window_);
+        if (!renderer_) stretching_ = StretchesInto(SDL_GetWindowSurface(window_));
         if (!renderer_ && !stretching_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_ && !stretching_) return false;
         if (renderer_) SDL_RenderSetLogicalSize(renderer_, kPictureWidth, kPictureHeight);  // letterboxed, aspect kept
@@ -116,11 +109,24 @@ bool SdlDisplay::CreateSurfaces() {
         windowSurface_ = nullptr;
         shown_.WindowChanged();
     }
-    if (renderer_ && !texture_) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     kPictureWidth, kPictureHeight);
-    }
+    if (renderer_ && !texture_) MakeTexture();
     return stretching_ || texture_ != nullptr;
+}
+
+SDL_Renderer* SdlDisplay::MakeRenderer(SDL_Window* window) {
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return nullptr;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer && OnSoftwareGl(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool SdlDisplay::MakeTexture() {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, kPictureWidth,
+                                 kPictureHeight);
+    return texture_ != nullptr;
 }
 
 bool SdlDisplay::AttachBackBuffer() {
@@ -136,7 +142,6 @@ void SdlDisplay::ReleaseSurfaces() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     texture_ = nullptr;
     renderer_ = nullptr;
-    gl_ = false;
     stretching_ = false;
     windowSurface_ = nullptr;  // the window's, freed with it
 }
@@ -166,12 +171,18 @@ int SdlDisplay::NoteWindowEvent(void* display, SDL_Event* event) {
 }
 
 bool SdlDisplay::Upload(ShownPicture::Rows rows) {
+    if (!texture_ && !MakeTexture()) return false;
     SDL_Surface* picture = canvas_.Surface();
     const SDL_Rect band{0, rows.top, kPictureWidth, rows.bottom - rows.top};
     const auto* first =
         static_cast<const std::uint8_t*>(picture->pixels) + static_cast<std::size_t>(rows.top) * picture->pitch;
-    const bool refused = watchSends_ && !watchSends_(band.y, band.y + band.h);
-    if (refused || SDL_UpdateTexture(texture_, &band, first, picture->pitch) != 0) return false;
+    if (SDL_UpdateTexture(texture_, &band, first, picture->pitch) != 0) {
+        // Its memory may be gone with the device: the picture goes whole
+        // next time, into a texture made anew.
+        SDL_DestroyTexture(texture_);
+        MakeTexture();
+        return false;
+    }
     Present();
     SDL_RenderPresent(renderer_);
     return true;
@@ -229,12 +240,14 @@ bool SdlDisplay::Stretch(ShownPicture::Rows rows, bool wholeWindow) {
                  windowSurface_->pitch, band);
     if (SDL_MUSTLOCK(windowSurface_)) SDL_UnlockSurface(windowSurface_);
     const SDL_Rect sent{placedX_, placedY_ + band.first, placedWidth_, band.last - band.first};
-    const bool watched =
-        !watchSends_ || (wholeWindow ? watchSends_(0, windowSurface_->h) : watchSends_(sent.y, sent.y + sent.h));
-    const bool reached = watched && (wholeWindow ? SDL_UpdateWindowSurface(window_) == 0
-                                                 : sent.h <= 0 || SDL_UpdateWindowSurfaceRects(window_, &sent, 1) == 0);
+    const bool reached = SendWindowRows(window_, wholeWindow ? nullptr : &sent);
     if (!reached) windowSurface_ = nullptr;  // taken afresh, and the window sent whole
     return reached;
+}
+
+bool SdlDisplay::SendWindowRows(SDL_Window* window, const SDL_Rect* rows) {
+    if (!rows) return SDL_UpdateWindowSurface(window) == 0;
+    return rows->h <= 0 || SDL_UpdateWindowSurfaceRects(window, rows, 1) == 0;
 }
 
 bool SdlDisplay::Show() {
@@ -287,8 +300,9 @@ bool SdlDisplay::CaptureWindow(std::vector<std::uint8_t>& rgb, int& width, int& 
         return SDL_ConvertPixels(width, height, windowSurface_->format->format, windowSurface_->pixels,
                                  windowSurface_->pitch, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) == 0;
     }
-    if (!renderer_ || !texture_) return false;
+    if (!renderer_) return false;
     if (attached_) Show();
+    if (!texture_) return false;
     Present();
     SDL_RenderSetLogicalSize(renderer_, 0, 0);  // read the whole window, not just the picture
     bool read = SDL_GetRendererOutputSize(renderer_, &width, &height) == 0 && width > 0 && height > 0;
