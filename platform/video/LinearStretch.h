@@ -20,7 +20,6 @@ public:
     enum class Path { kPlain, kSse2, kAvx2 };
     static bool Runs(Path path);  // on this processor, in this build
     bool Use(Path path);          // false, keeping the one in use, where it does not run
-    Path InUse() const { return path_; }
 
     LinearStretch();
 
