@@ -1,7 +1,10 @@
 // The picture stretched into the window with linear filtering, as the
 // players have always seen it, written straight into the window's surface.
 // The weights are worked out once for one pair of sizes, and a changed band
-// of the picture redraws only the window rows it reaches.
+// of the picture redraws only the window rows it reaches. Equal picture rows
+// (most of them, in a fight) are stretched once: a window row between two
+// equal rows is that row's stretch, and a row equal to the one above takes
+// the stretch made of that one.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +54,7 @@ public:
 private:
     static std::vector<Tap> Taps(int source, int target);
     const std::uint32_t* Across(const void* source, int sourcePitch, int y);
+    bool SameAsAbove(const void* source, int sourcePitch, int y);  // source row y and y - 1, this run
 
     Path path_ = Path::kPlain;
     int sourceWidth_ = 0, sourceHeight_ = 0;
@@ -61,6 +65,8 @@ private:
     std::vector<std::uint32_t> across_[2];  // two source rows stretched across
     int acrossRow_[2] = {-1, -1};
     int latest_ = 0;  // the one read last
+    std::vector<std::uint32_t> mixed_;  // a target row mixed from two
+    std::vector<std::int8_t> sameAsAbove_;  // per source row: 1, 0, or -1 not yet compared this run
 };
 
 }  // namespace platform
