@@ -282,20 +282,15 @@ bool LinearStretch::Prepare(int sourceWidth, int sourceHeight, int targetWidth, 
     return true;
 }
 
-LinearStretch::Rows LinearStretch::RowsReading(int top, int bottom) const {
-    const int height = static_cast<int>(rows_.size());
+// A target pixel reads its first source pixel and, with a weight, the next;
+// both only grow along the target.
+LinearStretch::Rows LinearStretch::Reading(const std::vector<Tap>& taps, int top, int bottom) {
     if (top >= bottom) return {};
-    // A target row reads its first source row and, with a weight, the next.
-    auto reads = [&](int t) {
-        const Tap tap = rows_[static_cast<std::size_t>(t)];
-        const int last = tap.weight ? tap.first + 1 : tap.first;
-        return last >= top && tap.first < bottom;
-    };
-    int first = 0;
-    while (first < height && !reads(first)) ++first;
-    int last = first;
-    while (last < height && reads(last)) ++last;
-    return {first, last};
+    const auto first = std::partition_point(taps.begin(), taps.end(), [&](Tap tap) {
+        return (tap.weight ? tap.first + 1 : tap.first) < top;
+    });
+    const auto last = std::partition_point(first, taps.end(), [&](Tap tap) { return tap.first < bottom; });
+    return {static_cast<int>(first - taps.begin()), static_cast<int>(last - taps.begin())};
 }
 
 bool LinearStretch::SameAsAbove(const void* source, int sourcePitch, int y) {
@@ -331,12 +326,13 @@ const std::uint32_t* LinearStretch::Across(const void* source, int sourcePitch, 
     const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(source) +
                                                             static_cast<std::ptrdiff_t>(y) * sourcePitch);
     std::uint32_t* out = across_[k].data();
-    const std::size_t width = columns_.size();
-    std::size_t x = 0;
+    const std::size_t width = to_;
+    std::size_t x = from_;
     // The wide paths load each pixel's pair whole: a picture one pixel wide has no pair.
     const Path path = sourceWidth_ > 1 ? path_ : Path::kPlain;
 #if defined(VORNTAK_STRETCH_AVX2)
-    if (path == Path::kAvx2) x = AcrossAvx2(in, columns_.data(), pairHalves_.data(), near_.data(), out, x, width);
+    if (path == Path::kAvx2)
+        x = AcrossAvx2(in, columns_.data(), pairHalves_.data(), near_.data() + x / 8, out, x, width);
 #endif
 #if defined(__SSE2__)
     if (path != Path::kPlain) x = AcrossSse2(in, columns_.data(), pairWeights_.data(), out, x, width);
@@ -346,8 +342,13 @@ const std::uint32_t* LinearStretch::Across(const void* source, int sourcePitch, 
     return out;
 }
 
-void LinearStretch::Run(const void* source, int sourcePitch, void* target, int targetPitch, Rows rows) {
-    const std::size_t width = columns_.size();
+void LinearStretch::Run(const void* source, int sourcePitch, void* target, int targetPitch, Rows rows,
+                        Rows columns) {
+    // From a multiple of eight, where the wide path's groups of columns begin.
+    from_ = static_cast<std::size_t>(std::max(columns.first, 0)) / 8 * 8;
+    to_ = std::min(static_cast<std::size_t>(std::max(columns.last, 0)), columns_.size());
+    if (from_ >= to_) return;
+    const std::size_t width = to_, count = to_ - from_;
     acrossRow_[0] = acrossRow_[1] = -1;  // the picture has changed since
     std::fill(sameAsAbove_.begin(), sameAsAbove_.end(), std::int8_t{-1});
     const int first = std::max(rows.first, 0), last = std::min<int>(rows.last, static_cast<int>(rows_.size()));
@@ -362,7 +363,7 @@ void LinearStretch::Run(const void* source, int sourcePitch, void* target, int t
         if (t > first) {
             const Tap before = rows_[static_cast<std::size_t>(t) - 1];
             if (before.first == tap.first && before.weight == tap.weight) {
-                Put(made, out, width, path_);
+                Put(made + from_, out + from_, count, path_);
                 continue;
             }
         }
@@ -372,7 +373,7 @@ void LinearStretch::Run(const void* source, int sourcePitch, void* target, int t
             const std::uint32_t* upper = made;
             const std::uint32_t* lower = Across(source, sourcePitch, tap.first + 1);
             std::uint32_t* mixed = mixed_.data();
-            std::size_t x = 0;
+            std::size_t x = from_;
 #if defined(VORNTAK_STRETCH_AVX2)
             if (path_ == Path::kAvx2) x = MixAvx2(upper, lower, tap.weight, mixed, x, width);
 #endif
@@ -382,7 +383,7 @@ void LinearStretch::Run(const void* source, int sourcePitch, void* target, int t
             MixPlain(upper, lower, tap.weight, mixed, x, width);
             made = mixed;
         }
-        Put(made, out, width, path_);
+        Put(made + from_, out + from_, count, path_);
     }
 #if defined(__SSE2__)
     _mm_sfence();  // the streamed rows written before the target is handed on

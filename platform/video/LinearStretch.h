@@ -30,12 +30,16 @@ public:
     // targetWidth x targetHeight; false when a size is not positive.
     bool Prepare(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
 
-    // The target rows that read any of the source rows [top, bottom).
-    Rows RowsReading(int top, int bottom) const;
+    // The target rows that read any of the source rows [top, bottom), and
+    // the target columns that read any of the source columns [left, right).
+    Rows RowsReading(int top, int bottom) const { return Reading(rows_, top, bottom); }
+    Rows ColumnsReading(int left, int right) const { return Reading(columns_, left, right); }
 
     // Writes the target rows [rows.first, rows.last) from 32-bit pixels
-    // (rows `pitch` bytes apart); `target` is the target's top left pixel.
-    void Run(const void* source, int sourcePitch, void* target, int targetPitch, Rows rows);
+    // (rows `pitch` bytes apart), in the target columns `columns` (and a few
+    // before them); `target` is the target's top left pixel.
+    void Run(const void* source, int sourcePitch, void* target, int targetPitch, Rows rows,
+             Rows columns = {0, 1 << 30});
 
     // Eight target pixels whose pairs all lie in the eight source pixels from
     // `base` (-1: they do not): each one's first there, and the pairs' halved
@@ -53,6 +57,7 @@ public:
 
 private:
     static std::vector<Tap> Taps(int source, int target);
+    static Rows Reading(const std::vector<Tap>& taps, int top, int bottom);
     const std::uint32_t* Across(const void* source, int sourcePitch, int y);
     bool SameAsAbove(const void* source, int sourcePitch, int y);  // source row y and y - 1, this run
 
@@ -66,6 +71,7 @@ private:
     int acrossRow_[2] = {-1, -1};
     int latest_ = 0;  // the one read last
     std::vector<std::uint32_t> mixed_;  // a target row mixed from two
+    std::size_t from_ = 0, to_ = 0;     // the target columns this run writes
     std::vector<std::int8_t> sameAsAbove_;  // per source row: 1, 0, or -1 not yet compared this run
 };
 

@@ -7,6 +7,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -195,9 +196,11 @@ void SdlDisplay::Present() {
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
 }
 
-// The window's surface keeps what it was given, so only the window rows the
-// changed picture rows reach are stretched and sent; the letterbox is
-// cleared only when the whole window goes again.
+// The window's surface keeps what it was given, so only the part of the
+// window the changed part of the picture reaches is stretched and sent: by
+// runs of changed rows, each as wide as its rows' changes (and the last run
+// stretched over the rest where there are more runs than a send takes). The
+// letterbox is cleared only when the whole window goes again.
 bool SdlDisplay::Stretch(ShownPicture::Rows rows, bool wholeWindow) {
     if (wholeWindow || !windowSurface_) {
         wholeWindow = true;
@@ -232,22 +235,52 @@ bool SdlDisplay::Stretch(ShownPicture::Rows rows, bool wholeWindow) {
             std::fill(row, row + windowSurface_->w, 0xff000000u);
         }
     }
-    const LinearStretch::Rows band =
-        wholeWindow ? LinearStretch::Rows{0, placedHeight_} : stretch_.RowsReading(rows.top, rows.bottom);
+    struct Run {
+        LinearStretch::Rows rows, columns;
+    };
+    constexpr int kMostRuns = 32;
+    std::array<Run, kMostRuns> runs;
+    int count = 0;
+    auto add = [&](Run run) {  // in order, joined where they meet
+        if (run.rows.first >= run.rows.last || run.columns.first >= run.columns.last) return;
+        Run& last = runs[static_cast<std::size_t>(std::max(count - 1, 0))];
+        if (count > 0 && (run.rows.first <= last.rows.last || count == kMostRuns)) {
+            last.rows.last = std::max(last.rows.last, run.rows.last);
+            last.columns = {std::min(last.columns.first, run.columns.first), std::max(last.columns.last, run.columns.last)};
+        } else {
+            runs[static_cast<std::size_t>(count++)] = run;
+        }
+    };
+    if (wholeWindow) add({{0, placedHeight_}, {0, placedWidth_}});
+    for (int y = rows.top; !wholeWindow && y < rows.bottom; ++y) {
+        if (!shown_.Changed(y)) continue;
+        const int top = y;
+        ShownPicture::Columns part = shown_.ChangedColumns(y);
+        for (; y + 1 < rows.bottom && shown_.Changed(y + 1); ++y) {
+            const ShownPicture::Columns next = shown_.ChangedColumns(y + 1);
+            part = {std::min(part.left, next.left), std::max(part.right, next.right)};
+        }
+        add({stretch_.RowsReading(top, y + 1), stretch_.ColumnsReading(part.left, part.right)});
+    }
     SDL_Surface* picture = canvas_.Surface();
-    stretch_.Run(picture->pixels, picture->pitch,
-                 pixels + static_cast<std::ptrdiff_t>(placedY_) * windowSurface_->pitch + placedX_ * 4,
-                 windowSurface_->pitch, band);
+    std::array<SDL_Rect, kMostRuns> sent;
+    for (int k = 0; k < count; ++k) {
+        const Run& run = runs[static_cast<std::size_t>(k)];
+        stretch_.Run(picture->pixels, picture->pitch,
+                     pixels + static_cast<std::ptrdiff_t>(placedY_) * windowSurface_->pitch + placedX_ * 4,
+                     windowSurface_->pitch, run.rows, run.columns);
+        sent[static_cast<std::size_t>(k)] = SDL_Rect{placedX_ + run.columns.first, placedY_ + run.rows.first,
+                                                     run.columns.last - run.columns.first, run.rows.last - run.rows.first};
+    }
     if (SDL_MUSTLOCK(windowSurface_)) SDL_UnlockSurface(windowSurface_);
-    const SDL_Rect sent{placedX_, placedY_ + band.first, placedWidth_, band.last - band.first};
-    const bool reached = SendWindowRows(window_, wholeWindow ? nullptr : &sent);
+    const bool reached = SendWindowRows(window_, wholeWindow ? nullptr : sent.data(), count);
     if (!reached) windowSurface_ = nullptr;  // taken afresh, and the window sent whole
     return reached;
 }
 
-bool SdlDisplay::SendWindowRows(SDL_Window* window, const SDL_Rect* rows) {
+bool SdlDisplay::SendWindowRows(SDL_Window* window, const SDL_Rect* rows, int count) {
     if (!rows) return SDL_UpdateWindowSurface(window) == 0;
-    return rows->h <= 0 || SDL_UpdateWindowSurfaceRects(window, rows, 1) == 0;
+    return count <= 0 || SDL_UpdateWindowSurfaceRects(window, rows, count) == 0;
 }
 
 bool SdlDisplay::Show() {

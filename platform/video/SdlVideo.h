@@ -78,8 +78,9 @@ protected:
     // on a GPU. SDL's software renderer stands in when the surface is not one
     // we stretch into.
     virtual SDL_Renderer* MakeRenderer(SDL_Window* window);
-    // Shows the window what its surface holds in `rows`, or all of it when null.
-    virtual bool SendWindowRows(SDL_Window* window, const SDL_Rect* rows);
+    // Shows the window what its surface holds in the `count` bands `rows`,
+    // or all of it when null.
+    virtual bool SendWindowRows(SDL_Window* window, const SDL_Rect* rows, int count);
 
 private:
     static int NoteWindowEvent(void* display, SDL_Event* event);

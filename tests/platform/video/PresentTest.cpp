@@ -35,6 +35,8 @@ TEST(ShownPictureTest, GivesTheBandOfChangedRowsAndNothingForTheSamePicture) {
     EXPECT_EQ(band(), std::pair(0, 0));
     pixels[1 * kPitch + 29] = pixels[4 * kPitch] = 5;
     EXPECT_EQ(band(), std::pair(1, 5));
+    EXPECT_TRUE(shown.Changed(1) && shown.Changed(4));
+    EXPECT_FALSE(shown.Changed(2) || shown.Changed(3)) << "rows inside the band that stayed";
     pixels[1 * kPitch + 29] = 0;
     EXPECT_EQ(band(), std::pair(1, 2));
     shown.Forget();
@@ -139,9 +141,10 @@ public:
     std::vector<std::pair<int, int>> sent;
 
 protected:
-    bool SendWindowRows(SDL_Window* window, const SDL_Rect* rows) override {
-        sent.emplace_back(rows ? rows->y : 0, rows ? rows->y + rows->h : std::numeric_limits<int>::max());
-        return SdlDisplay::SendWindowRows(window, rows);
+    bool SendWindowRows(SDL_Window* window, const SDL_Rect* rows, int count) override {
+        if (!rows) sent.emplace_back(0, std::numeric_limits<int>::max());
+        for (int k = 0; rows && k < count; ++k) sent.emplace_back(rows[k].y, rows[k].y + rows[k].h);
+        return SdlDisplay::SendWindowRows(window, rows, count);
     }
 };
 
@@ -178,6 +181,36 @@ TEST(SdlDisplayTest, EveryChangedRowReachesTheWindowAndAWindowEventSendsItWhole)
     for (double y : {0.0, 599.9}) EXPECT_EQ(shot.At(400, y), kGreen) << y;
     EXPECT_EQ(shot.At(400, 100), kBlack);
     EXPECT_EQ((Color{shot.rgb[0], shot.rgb[1], shot.rgb[2]}), kBlack) << "the letterbox";
+}
+
+// Only the window rows reading a changed picture row are written, in runs,
+// more of them than one send takes: the window then shows just what a send
+// of the whole picture shows.
+TEST(SdlDisplayTest, AWindowSentByChangedRowsShowsWhatAWholeSendShows) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SdlDisplay display;
+    ASSERT_TRUE(SetUpDisplay(display)) << SDL_GetError();
+    ASSERT_TRUE(display.SetWindowSize(1920, 1080));
+    const BrushId black = display.CreateBrush(kBlack), blue = display.CreateBrush(kBlue),
+                  green = display.CreateBrush(kGreen);
+    FrameWithRows(display, black, {0, 1, 2, 300, 302, 599}, blue);
+    FrameWithRows(display, black, {0, 2, 3, 150, 151, 152, 300, 303, 598}, green);
+    Canvas* canvas = display.TakeContext();
+    for (int y = 5; y < 600; y += 13) canvas->FillRect(10 + y, y, 20 + y, y + 1, blue);  // 46 runs
+    canvas->FillRect(100, 7, 110, 8, blue);  // one run, its rows changed far apart
+    canvas->FillRect(600, 8, 610, 9, blue);
+    display.ReleaseContext();
+    display.Flip(0);
+    WindowShot byRows, whole;
+    ASSERT_TRUE(byRows.Take(display));
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_TRUE(whole.Take(display));
+    ASSERT_EQ(byRows.rgb.size(), whole.rgb.size());
+    for (int y = 0; y < whole.height; ++y) ASSERT_TRUE(byRows.SameRow(whole, y)) << "window row " << y;
 }
 
 // A display whose picture goes through the renderer `flags` ask for, even

@@ -117,7 +117,8 @@ TEST(LinearStretchTest, EveryPathGivesTheSamePictureAsBeforeAtEverySize) {
 // As the window gets it: the whole picture once, then only the rows that
 // read a changed band, the same band changing twice running, so that no
 // row kept from the picture before may stand in for its new one; the band
-// new, or made equal to the row above it, or holding equal rows of its own.
+// new, or made equal to the row above it, or holding equal rows of its own,
+// across the whole width or a part of it.
 TEST(LinearStretchTest, AChangedBandRedrawsEveryRowItReachesFromTheNewPicture) {
     constexpr int kW = 800, kH = 600;
     for (auto [tw, th] : {std::pair{1024, 768}, {1920, 1080}, {700, 500}}) {
@@ -138,10 +139,17 @@ TEST(LinearStretchTest, AChangedBandRedrawsEveryRowItReachesFromTheNewPicture) {
                 if (seed % 3 == 2 && top > 0)
                     for (std::size_t y = 0; y < band.size() / kW; ++y)
                         std::copy_n(picture.begin() + long(top - 1) * kW, kW, band.begin() + long(y * kW));
-                std::copy(band.begin(), band.end(), picture.begin() + long(top) * kW);
-                stretch.Run(picture.data(), kW * 4, ours.data(), tw * 4, stretch.RowsReading(top, bottom));
+                // Some of the columns only, most times.
+                const int left = seed % 3 == 2 ? 0 : int(seed * 37 % 700);
+                const int right = seed % 3 == 2 ? kW : left + 1 + int(seed * 53 % std::uint32_t(kW - left));
+                for (int y = top; y < bottom; ++y)
+                    std::copy(band.begin() + long(y - top) * kW + left, band.begin() + long(y - top) * kW + right,
+                              picture.begin() + long(y) * kW + left);
+                stretch.Run(picture.data(), kW * 4, ours.data(), tw * 4, stretch.RowsReading(top, bottom),
+                            stretch.ColumnsReading(left, right));
                 ASSERT_EQ(ours, ReferenceStretch(picture, kW, kH, tw, th))
-                    << tw << " x " << th << ", rows " << top << " to " << bottom << ", path " << int(path);
+                    << tw << " x " << th << ", rows " << top << " to " << bottom << ", columns " << left << " to "
+                    << right << ", path " << int(path);
             }
         }
     }
