@@ -2,7 +2,8 @@
 // CD) as a player runs it: Brakon against Brakon, both moving and firing all
 // the time, for a number of seconds after a few to settle; then the process's
 // processor time as a share of one core, over the frames run, the share of
-// frames whose picture changed, and the memory once started. Run from the folder the game lies in, under the display to measure:
+// frames whose picture changed, and the memory once started. Run from the
+// folder the game lies in, under the display to measure:
 //   fight_load [seconds] [midi|cd]    (cd: the disc VORNTAK_CD names)
 #include "Devices.h"
 #include "FightStage.h"

@@ -173,7 +173,8 @@ void Put(const std::uint32_t* row, std::uint32_t* out, std::size_t width, Linear
         std::size_t x = 0;
         for (; x < width && reinterpret_cast<std::uintptr_t>(out + x) % 16; ++x) out[x] = row[x];
         for (; x + 4 <= width; x += 4)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + x),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
         for (; x < width; ++x) out[x] = row[x];
         return;
     }

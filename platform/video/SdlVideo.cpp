@@ -196,36 +196,65 @@ void SdlDisplay::Present() {
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
 }
 
-// The window's surface keeps what it was given, so only the part of the
-// window the changed part of the picture reaches is stretched and sent: by
-// runs of changed rows, each as wide as its rows' changes (and the last run
-// stretched over the rest where there are more runs than a send takes). The
-// letterbox is cleared only when the whole window goes again.
+// Placed as a renderer's logical size places it: the aspect kept, centred,
+// on the window's surface as it is now (a new one after a resize).
+bool SdlDisplay::PlaceInWindow() {
+    windowSurface_ = SDL_GetWindowSurface(window_);
+    if (!StretchesInto(windowSurface_)) {
+        windowSurface_ = nullptr;
+        return false;
+    }
+    const int width = windowSurface_->w, height = windowSurface_->h;
+    const double want = double(kPictureWidth) / kPictureHeight, have = double(width) / height;
+    placedX_ = placedY_ = 0;
+    placedWidth_ = width;
+    placedHeight_ = height;
+    if (std::fabs(want - have) >= 0.0001 && want > have) {
+        placedHeight_ = static_cast<int>(std::floor(kPictureHeight * (double(width) / kPictureWidth)));
+        placedY_ = (height - placedHeight_) / 2;
+    } else if (std::fabs(want - have) >= 0.0001) {
+        placedWidth_ = static_cast<int>(std::floor(kPictureWidth * (double(height) / kPictureHeight)));
+        placedX_ = (width - placedWidth_) / 2;
+    }
+    if (!stretch_.Prepare(kPictureWidth, kPictureHeight, placedWidth_, placedHeight_)) windowSurface_ = nullptr;
+    return windowSurface_ != nullptr;
+}
+
+// The parts of the placed picture that the changed part of the picture
+// reaches: by runs of changed rows, each as wide as its rows' changes, in
+// order and joined where they meet (the last run takes in the rest where
+// there are more than a send takes).
+int SdlDisplay::ChangedRuns(ShownPicture::Rows rows, std::array<WindowRun, kMostRuns>& runs) const {
+    int count = 0;
+    for (int y = rows.top; y < rows.bottom; ++y) {
+        if (!shown_.Changed(y)) continue;
+        const int top = y;
+        ShownPicture::Columns part = shown_.ChangedColumns(y);
+        for (; y + 1 < rows.bottom && shown_.Changed(y + 1); ++y) {
+            const ShownPicture::Columns next = shown_.ChangedColumns(y + 1);
+            part = {std::min(part.left, next.left), std::max(part.right, next.right)};
+        }
+        const WindowRun run{stretch_.RowsReading(top, y + 1), stretch_.ColumnsReading(part.left, part.right)};
+        if (run.rows.first >= run.rows.last || run.columns.first >= run.columns.last) continue;
+        WindowRun& last = runs[static_cast<std::size_t>(std::max(count - 1, 0))];
+        if (count > 0 && (run.rows.first <= last.rows.last || count == kMostRuns)) {
+            last.rows.last = std::max(last.rows.last, run.rows.last);
+            last.columns.first = std::min(last.columns.first, run.columns.first);
+            last.columns.last = std::max(last.columns.last, run.columns.last);
+        } else {
+            runs[static_cast<std::size_t>(count++)] = run;
+        }
+    }
+    return count;
+}
+
+// The window's surface keeps what it was given, so only the part of it the
+// changed picture reaches is stretched and sent; the letterbox is cleared
+// only when the whole window goes again.
 bool SdlDisplay::Stretch(ShownPicture::Rows rows, bool wholeWindow) {
     if (wholeWindow || !windowSurface_) {
         wholeWindow = true;
-        windowSurface_ = SDL_GetWindowSurface(window_);  // a new one after a resize
-        if (!StretchesInto(windowSurface_)) {
-            windowSurface_ = nullptr;
-            return false;
-        }
-        // Placed as a renderer's logical size places it: the aspect kept, centred.
-        const int width = windowSurface_->w, height = windowSurface_->h;
-        const double want = double(kPictureWidth) / kPictureHeight, have = double(width) / height;
-        placedX_ = placedY_ = 0;
-        placedWidth_ = width;
-        placedHeight_ = height;
-        if (std::fabs(want - have) >= 0.0001 && want > have) {
-            placedHeight_ = static_cast<int>(std::floor(kPictureHeight * (double(width) / kPictureWidth)));
-            placedY_ = (height - placedHeight_) / 2;
-        } else if (std::fabs(want - have) >= 0.0001) {
-            placedWidth_ = static_cast<int>(std::floor(kPictureWidth * (double(height) / kPictureHeight)));
-            placedX_ = (width - placedWidth_) / 2;
-        }
-        if (!stretch_.Prepare(kPictureWidth, kPictureHeight, placedWidth_, placedHeight_)) {
-            windowSurface_ = nullptr;
-            return false;
-        }
+        if (!PlaceInWindow()) return false;
     }
     if (SDL_MUSTLOCK(windowSurface_) && SDL_LockSurface(windowSurface_) != 0) return false;
     auto* const pixels = static_cast<std::uint8_t*>(windowSurface_->pixels);
@@ -235,42 +264,18 @@ bool SdlDisplay::Stretch(ShownPicture::Rows rows, bool wholeWindow) {
             std::fill(row, row + windowSurface_->w, 0xff000000u);
         }
     }
-    struct Run {
-        LinearStretch::Rows rows, columns;
-    };
-    constexpr int kMostRuns = 32;
-    std::array<Run, kMostRuns> runs;
-    int count = 0;
-    auto add = [&](Run run) {  // in order, joined where they meet
-        if (run.rows.first >= run.rows.last || run.columns.first >= run.columns.last) return;
-        Run& last = runs[static_cast<std::size_t>(std::max(count - 1, 0))];
-        if (count > 0 && (run.rows.first <= last.rows.last || count == kMostRuns)) {
-            last.rows.last = std::max(last.rows.last, run.rows.last);
-            last.columns = {std::min(last.columns.first, run.columns.first), std::max(last.columns.last, run.columns.last)};
-        } else {
-            runs[static_cast<std::size_t>(count++)] = run;
-        }
-    };
-    if (wholeWindow) add({{0, placedHeight_}, {0, placedWidth_}});
-    for (int y = rows.top; !wholeWindow && y < rows.bottom; ++y) {
-        if (!shown_.Changed(y)) continue;
-        const int top = y;
-        ShownPicture::Columns part = shown_.ChangedColumns(y);
-        for (; y + 1 < rows.bottom && shown_.Changed(y + 1); ++y) {
-            const ShownPicture::Columns next = shown_.ChangedColumns(y + 1);
-            part = {std::min(part.left, next.left), std::max(part.right, next.right)};
-        }
-        add({stretch_.RowsReading(top, y + 1), stretch_.ColumnsReading(part.left, part.right)});
-    }
+    std::array<WindowRun, kMostRuns> runs;
+    runs[0] = {{0, placedHeight_}, {0, placedWidth_}};
+    const int count = wholeWindow ? 1 : ChangedRuns(rows, runs);
     SDL_Surface* picture = canvas_.Surface();
     std::array<SDL_Rect, kMostRuns> sent;
     for (int k = 0; k < count; ++k) {
-        const Run& run = runs[static_cast<std::size_t>(k)];
+        const WindowRun& run = runs[static_cast<std::size_t>(k)];
         stretch_.Run(picture->pixels, picture->pitch,
                      pixels + static_cast<std::ptrdiff_t>(placedY_) * windowSurface_->pitch + placedX_ * 4,
                      windowSurface_->pitch, run.rows, run.columns);
-        sent[static_cast<std::size_t>(k)] = SDL_Rect{placedX_ + run.columns.first, placedY_ + run.rows.first,
-                                                     run.columns.last - run.columns.first, run.rows.last - run.rows.first};
+        sent[static_cast<std::size_t>(k)] = {placedX_ + run.columns.first, placedY_ + run.rows.first,
+                                             run.columns.last - run.columns.first, run.rows.last - run.rows.first};
     }
     if (SDL_MUSTLOCK(windowSurface_)) SDL_UnlockSurface(windowSurface_);
     const bool reached = SendWindowRows(window_, wholeWindow ? nullptr : sent.data(), count);

@@ -88,6 +88,12 @@ private:
     bool Upload(ShownPicture::Rows rows);  // into the texture, then presented
     void Present();
     bool Stretch(ShownPicture::Rows rows, bool wholeWindow);  // into the window's surface, then sent
+    bool PlaceInWindow();
+    struct WindowRun {  // a part of the placed picture, to stretch and send
+        LinearStretch::Rows rows, columns;
+    };
+    static constexpr int kMostRuns = 32;  // a send's
+    int ChangedRuns(ShownPicture::Rows rows, std::array<WindowRun, kMostRuns>& runs) const;
     void WaitForTick(std::uint32_t pauseMs);  // until the frame clock's next tick
 
     bool video_ = false;

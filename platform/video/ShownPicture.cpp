@@ -23,7 +23,8 @@ ShownPicture::Rows ShownPicture::Update(const void* pixels, int pitch, int width
             part.left += kRun;
         while (part.left < width && was[part.left] == is[part.left]) ++part.left;
         if (part.left == width) return Columns{};
-        while (part.right - kRun > part.left && std::memcmp(was + part.right - kRun, is + part.right - kRun, kRun * 4) == 0)
+        while (part.right - kRun > part.left &&
+               std::memcmp(was + part.right - kRun, is + part.right - kRun, kRun * 4) == 0)
             part.right -= kRun;
         while (was[part.right - 1] == is[part.right - 1]) --part.right;
         return part;
