@@ -136,8 +136,13 @@ void FrameWithRows(SdlDisplay& display, BrushId black, std::initializer_list<int
 }
 
 // The window rows each send shows, as [top, bottom).
-class SendsRecorded final : public SdlDisplay {
+// The tests' own display: the window rows each send shows, as [top, bottom);
+// and the picture through the renderer `flags` ask for (0: the game's
+// choice), a GL context made for debugging, so that SDL reports what GL refuses.
+class TestDisplay final : public SdlDisplay {
 public:
+    explicit TestDisplay(Uint32 flags = 0) : flags_(flags) {}
+    bool OnGl() const { return gl_; }
     std::vector<std::pair<int, int>> sent;
 
 protected:
@@ -146,13 +151,26 @@ protected:
         for (int k = 0; rows && k < count; ++k) sent.emplace_back(rows[k].y, rows[k].y + rows[k].h);
         return SdlDisplay::SendWindowRows(window, rows, count);
     }
+    SDL_Renderer* MakeRenderer(SDL_Window* window) override {
+        if (!flags_) return SdlDisplay::MakeRenderer(window);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags_);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+        SDL_RendererInfo info;
+        gl_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0;
+        return renderer;
+    }
+
+private:
+    Uint32 flags_;
+    bool gl_ = false;
 };
 
 // The window's surface is written only where the picture changed: every
 // changed row must still reach it, and a window made anew gets it all.
 TEST(SdlDisplayTest, EveryChangedRowReachesTheWindowAndAWindowEventSendsItWhole) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SendsRecorded display;
+    TestDisplay display;
     ASSERT_TRUE(SetUpDisplay(display)) << SDL_GetError();
     ASSERT_TRUE(display.Stretching());
     const BrushId black = display.CreateBrush(kBlack), blue = display.CreateBrush(kBlue),
@@ -203,38 +221,11 @@ TEST(SdlDisplayTest, AWindowSentByChangedRowsShowsWhatAWholeSendShows) {
     display.Flip(0);
     WindowShot byRows, whole;
     ASSERT_TRUE(byRows.Take(display));
-    SDL_Event exposed{};
-    exposed.type = SDL_WINDOWEVENT;
-    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-    ASSERT_EQ(SDL_PushEvent(&exposed), 1);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_TRUE(display.SetWindowSize(1920, 1080));  // the same size, sent whole
     ASSERT_TRUE(whole.Take(display));
     ASSERT_EQ(byRows.rgb.size(), whole.rgb.size());
     for (int y = 0; y < whole.height; ++y) ASSERT_TRUE(byRows.SameRow(whole, y)) << "window row " << y;
 }
-
-// A display whose picture goes through the renderer `flags` ask for, even
-// where the game would stretch it itself; a GL context is made for
-// debugging, so that SDL reports what GL refuses.
-class RendererDisplay final : public SdlDisplay {
-public:
-    explicit RendererDisplay(Uint32 flags) : flags_(flags) {}
-    bool OnGl() const { return gl_; }
-
-protected:
-    SDL_Renderer* MakeRenderer(SDL_Window* window) override {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
-        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags_);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
-        SDL_RendererInfo info;
-        gl_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0;
-        return renderer;
-    }
-
-private:
-    Uint32 flags_;
-    bool gl_ = false;
-};
 
 // The texture SDL last drew with deleted behind its back, as a lost device
 // leaves it: SDL's next upload into it is refused.
@@ -278,7 +269,7 @@ void ExpectTheTexturePathShowsEveryChange(SdlDisplay& display, const std::functi
 // SDL's software renderer never refuses an upload: nothing to lose there.
 TEST(SdlDisplayTest, TheTexturePathShowsEveryChangedRow) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    RendererDisplay display(SDL_RENDERER_SOFTWARE);
+    TestDisplay display(SDL_RENDERER_SOFTWARE);
     ASSERT_TRUE(SetUpDisplay(display)) << SDL_GetError();
     ExpectTheTexturePathShowsEveryChange(display, nullptr);
 }
@@ -287,7 +278,7 @@ TEST(SdlDisplayTest, TheTexturePathShowsEveryChangedRow) {
 // virtual X server by its own test; skipped where there is no GL window).
 TEST(GlPresentTest, TheGlPathShowsEveryChangedRowAndSendsAFailedUploadAgain) {
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display to make a GL window on";
-    RendererDisplay display(SDL_RENDERER_ACCELERATED);
+    TestDisplay display(SDL_RENDERER_ACCELERATED);
     ASSERT_TRUE(SetUpDisplay(display)) << SDL_GetError();
     if (!display.OnGl()) GTEST_SKIP() << "no GL window on this video driver";
     ExpectTheTexturePathShowsEveryChange(display, LoseTheTexture);
