@@ -1,10 +1,11 @@
 // The picture stretched into the window with linear filtering, as the
 // players have always seen it, written straight into the window's surface.
-// The weights are worked out once for one pair of sizes, and a changed band
-// of the picture redraws only the window rows it reaches. Equal picture rows
-// (most of them, in a fight) are stretched once: a window row between two
-// equal rows is that row's stretch, and a row equal to the one above takes
-// the stretch made of that one.
+// The weights are worked out once for one pair of sizes, and a changed part
+// of the picture redraws only the window rows and columns it reaches,
+// written past the cache (the display server reads them, we never do).
+// Equal picture rows (half or more, in a fight) are stretched once: a window
+// row between two equal rows is that row's stretch, and a row equal to the
+// one above takes the stretch made of that one.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace platform {
 
 class LinearStretch {
 public:
-    struct Rows {  // [first, last) of the target
+    struct Rows {  // [first, last) of the target's rows, or of its columns
         int first = 0, last = 0;
     };
 

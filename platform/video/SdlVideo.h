@@ -31,7 +31,7 @@ namespace platform {
 // texture the picture is uploaded to, or else takes the window's own surface
 // the picture is stretched into, and AttachBackBuffer hands out the memory
 // picture as the back buffer.
-// A flip sends the window only the rows of the picture that changed, or the
+// A flip sends the window only the part of the picture that changed, or the
 // whole window after the window itself changed (shown, uncovered, resized,
 // focused...).
 class SdlDisplay : public SoftDisplay {
