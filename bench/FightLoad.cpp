@@ -1,8 +1,9 @@
 // The game's load in a fight, on the real back ends (window, sound, music,
-// CD) as a player runs it: Brakon against Brakon, both moving and firing,
-// for a number of seconds after a few to settle; then the process's processor
-// time as a share of one core, over the frames run, and its memory once
-// started. Run from the folder the game lies in, under the display to measure:
+// CD) as a player runs it: Brakon against Brakon, both moving and firing all
+// the time, for a number of seconds after a few to settle; then the process's
+// processor time as a share of one core, over the frames run, the share of
+// frames whose picture changed, and the memory once started. Run from the
+// folder the game lies in, under the display to measure:
 //   fight_load [seconds] [midi|cd]    (cd: the disc VORNTAK_CD names)
 #include "Devices.h"
 #include "FightStage.h"
@@ -40,7 +41,8 @@ double ResidentMiB() {
 
 // Both players at the keys: each crosses the field corner to corner and back,
 // pushing at its edges (so that the field scrolls under them much of the
-// time, as in a lively bout), and fires every weapon in turn.
+// time, as in a lively bout), and fires without pause: a weapon pressed anew
+// every other frame, each weapon in turn.
 class ScriptedKeys final : public platform::Keyboard {
 public:
     void ReadState(std::uint8_t (&keys)[256]) override {
@@ -55,7 +57,7 @@ public:
             const Keys& k = kPlayers[p];
             keys[(frame_ / 150 + p) % 2 ? k.left : k.right] = kKeyDown;
             keys[(frame_ / 110 + p) % 2 ? k.up : k.down] = kKeyDown;
-            if ((frame_ + 30 * p) % 40 < 3) keys[k.weapons[(frame_ / 40 + p) % 4]] = kKeyDown;
+            if (frame_ % 2 == 0) keys[k.weapons[(frame_ / 40 + p) % 4]] = kKeyDown;
         }
         ++frame_;
     }
@@ -68,6 +70,7 @@ private:
 void KeepFighting(TForm1& form) {
     for (PlayerRecord& robot : form.players) {
         robot.hitPoints = robot.robot->maxHitPoints;
+        robot.gauge = robot.robot->gaugeMax;
         for (std::int32_t& ammo : robot.ammo) ammo = 99;
     }
 }
@@ -104,7 +107,8 @@ int main(int argc, char** argv) {
     bool measuring = false;
     double cpuAtStart = 0;
     Clock::time_point measureStart{};
-    int measuredFrames = 0, scrolled = 0;
+    int measuredFrames = 0, scrolled = 0, presentsAtStart = 0, presented = 0;
+    const platform::SdlDisplay& display = backends.video->display;
     double busy = 0, wall = 0;
     application.Run([&](std::uint16_t key) { form->FormKeyDown(key); },
                     [&] {
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
                         if (!measuring && now - begun >= std::chrono::duration<double>(kSettleSeconds)) {
                             measuring = true;
                             cpuAtStart = ProcessorSeconds();
+                            presentsAtStart = display.Presents();
                             measureStart = now;
                         } else if (measuring) {
                             ++measuredFrames;
@@ -122,15 +127,17 @@ int main(int argc, char** argv) {
                             wall = std::chrono::duration<double>(now - measureStart).count();
                             if (wall >= seconds) {
                                 busy = ProcessorSeconds() - cpuAtStart;
+                                presented = display.Presents() - presentsAtStart;
                                 application.Close();
                             }
                         }
                     });
     const bool fought = form->GameStage == StageFight && wall > 0;
-    std::printf("%s music: %.1f %% of a core over %.1f s, %d frames (%.1f a second, %.0f %% scrolling), "
-                "%.0f MiB after start%s\n",
+    std::printf("%s music: %.1f %% of a core over %.1f s, %d frames (%.1f a second, %.0f %% scrolling, "
+                "%.0f %% a new picture), %.0f MiB after start%s\n",
                 cdMusic ? "CD" : "MIDI", 100 * busy / wall, wall, measuredFrames, measuredFrames / wall,
-                100.0 * scrolled / std::max(measuredFrames, 1), startedMiB,
+                100.0 * scrolled / std::max(measuredFrames, 1), 100.0 * presented / std::max(measuredFrames, 1),
+                startedMiB,
                 fought ? "" : ", NOT IN THE FIGHT");
     return fought ? 0 : 1;
 }

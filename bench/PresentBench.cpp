@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -21,7 +22,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h"})->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 }
 
-// Every row changes each frame, as in a fight whose grid scrolls.
+// Every row changes each frame, as in a fight whose grid scrolls, and half
+// the rows are equal to the one above, as in a busy fight.
 void BM_Show(benchmark::State& state) {
     SdlDisplay display;
     if (!(display.CreateDevice() && display.TakeFullScreen() && display.SetMode(800, 600, 8) &&
@@ -30,12 +32,14 @@ void BM_Show(benchmark::State& state) {
         return state.SkipWithError(SDL_GetError());
     }
     if (!display.Stretching()) return state.SkipWithError("not stretching into the window's surface");
-    const BrushId black = display.CreateBrush({0, 0, 0}), green = display.CreateBrush({0, 120, 0});
+    const BrushId black = display.CreateBrush({0, 0, 0}), green = display.CreateBrush({0, 120, 0}),
+                  grey = display.CreateBrush({90, 90, 90});
     int frame = 0;
     for (auto _ : state) {
         Canvas* canvas = display.TakeContext();
         canvas->FillRect(frame % 2, 0, frame % 2 + 1, 600, black);
         canvas->FillRect(1 - frame % 2, 0, 2 - frame % 2, 600, green);
+        for (int y = 0; y < 600; y += 4) canvas->FillRect(2, y, 800, y + 1, (y / 4 + frame) % 2 ? grey : green);
         display.ReleaseContext();
         benchmark::DoNotOptimize(display.Show());
         ++frame;
@@ -77,15 +81,19 @@ void BM_SdlSoftwareRenderer(benchmark::State& state) {
 BENCHMARK(BM_SdlSoftwareRenderer)->Apply(Sizes);
 
 // Our stretch alone, the whole picture into the part of the window it fills
-// (1024 x 768, or 1440 x 1080 of 1920 x 1080), on each path: 0 plain, 1 SSE2, 2 AVX2.
+// (1024 x 768, or 1440 x 1080 of 1920 x 1080), on each path: 0 plain, 1 SSE2,
+// 2 AVX2; of noise, or with two rows in three equal to the one above, as in a fight.
 void BM_Stretch(benchmark::State& state) {
     const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
+    const bool fightRows = state.range(3) != 0;
     LinearStretch stretch;
     if (!stretch.Use(static_cast<LinearStretch::Path>(state.range(0))))
         return state.SkipWithError("not on this processor or in this build");
     std::vector<std::uint32_t> picture(800 * 600), window(static_cast<std::size_t>(w) * h);
     std::uint32_t seed = 1;
     for (auto& pixel : picture) pixel = (seed = seed * 1103515245 + 12345) >> 8;
+    for (int y = 1; fightRows && y < 600; ++y)
+        if (y % 3) std::copy_n(picture.begin() + (y - 1) * 800, 800, picture.begin() + y * 800);
     stretch.Prepare(800, 600, w, h);
     for (auto _ : state) {
         stretch.Run(picture.data(), 800 * 4, window.data(), w * 4, {0, h});
@@ -93,9 +101,9 @@ void BM_Stretch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Stretch)
-    ->ArgNames({"path", "w", "h"})
-    ->ArgsProduct({{0, 1, 2}, {1024}, {768}})
-    ->ArgsProduct({{0, 1, 2}, {1440}, {1080}})
+    ->ArgNames({"path", "w", "h", "fight"})
+    ->ArgsProduct({{0, 1, 2}, {1024}, {768}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {1440}, {1080}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "LinearStretch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -163,6 +164,25 @@ VORNTAK_AVX2 std::size_t MixAvx2(const std::uint32_t* upper, const std::uint32_t
 }
 #endif
 
+// A finished row into the target. The target is the window's memory, which
+// the display server reads and we never do: the wide paths write it past the
+// cache, sparing the reads of the lines they overwrite.
+void Put(const std::uint32_t* row, std::uint32_t* out, std::size_t width, LinearStretch::Path path) {
+#if defined(__SSE2__)
+    if (path != LinearStretch::Path::kPlain) {
+        std::size_t x = 0;
+        for (; x < width && reinterpret_cast<std::uintptr_t>(out + x) % 16; ++x) out[x] = row[x];
+        for (; x + 4 <= width; x += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + x),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+        for (; x < width; ++x) out[x] = row[x];
+        return;
+    }
+#endif
+    (void)path;
+    std::memcpy(out, row, width * sizeof *out);
+}
+
 LinearStretch::Path Best() {
 #if defined(VORNTAK_STRETCH_AVX2)
     if (__builtin_cpu_supports("avx2")) return LinearStretch::Path::kAvx2;
@@ -256,31 +276,48 @@ bool LinearStretch::Prepare(int sourceWidth, int sourceHeight, int targetWidth, 
         }
     }
     rows_ = Taps(sourceHeight, targetHeight);
+    sameAsAbove_.assign(static_cast<std::size_t>(sourceHeight), -1);
     for (auto& row : across_) row.assign(static_cast<std::size_t>(targetWidth), 0);
+    mixed_.assign(static_cast<std::size_t>(targetWidth), 0);
     acrossRow_[0] = acrossRow_[1] = -1;
     return true;
 }
 
-LinearStretch::Rows LinearStretch::RowsReading(int top, int bottom) const {
-    const int height = static_cast<int>(rows_.size());
+// A target pixel reads its first source pixel and, with a weight, the next;
+// both only grow along the target.
+LinearStretch::Rows LinearStretch::Reading(const std::vector<Tap>& taps, int top, int bottom) {
     if (top >= bottom) return {};
-    // A target row reads its first source row and, with a weight, the next.
-    auto reads = [&](int t) {
-        const Tap tap = rows_[static_cast<std::size_t>(t)];
-        const int last = tap.weight ? tap.first + 1 : tap.first;
-        return last >= top && tap.first < bottom;
-    };
-    int first = 0;
-    while (first < height && !reads(first)) ++first;
-    int last = first;
-    while (last < height && reads(last)) ++last;
-    return {first, last};
+    const auto first = std::partition_point(taps.begin(), taps.end(), [&](Tap tap) {
+        return (tap.weight ? tap.first + 1 : tap.first) < top;
+    });
+    const auto last = std::partition_point(first, taps.end(), [&](Tap tap) { return tap.first < bottom; });
+    return {static_cast<int>(first - taps.begin()), static_cast<int>(last - taps.begin())};
+}
+
+bool LinearStretch::SameAsAbove(const void* source, int sourcePitch, int y) {
+    std::int8_t& same = sameAsAbove_[static_cast<std::size_t>(y)];
+    if (same < 0) {
+        const auto* row = static_cast<const std::uint8_t*>(source) + static_cast<std::ptrdiff_t>(y) * sourcePitch;
+        same = y > 0 && std::memcmp(row - sourcePitch, row, static_cast<std::size_t>(sourceWidth_) * 4) == 0;
+    }
+    return same;
 }
 
 // A source row stretched across, kept while the next target rows read it.
+// A row equal to those down from a kept one is stretched already.
 const std::uint32_t* LinearStretch::Across(const void* source, int sourcePitch, int y) {
     for (int k = 0; k < 2; ++k) {
         if (acrossRow_[k] == y) {
+            latest_ = k;
+            return across_[k].data();
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (acrossRow_[k] < 0 || acrossRow_[k] > y) continue;
+        int equal = y;
+        while (equal > acrossRow_[k] && SameAsAbove(source, sourcePitch, equal)) --equal;
+        if (equal == acrossRow_[k]) {
+            acrossRow_[k] = y;
             latest_ = k;
             return across_[k].data();
         }
@@ -290,12 +327,13 @@ const std::uint32_t* LinearStretch::Across(const void* source, int sourcePitch, 
     const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(source) +
                                                             static_cast<std::ptrdiff_t>(y) * sourcePitch);
     std::uint32_t* out = across_[k].data();
-    const std::size_t width = columns_.size();
-    std::size_t x = 0;
+    const std::size_t width = to_;
+    std::size_t x = from_;
     // The wide paths load each pixel's pair whole: a picture one pixel wide has no pair.
     const Path path = sourceWidth_ > 1 ? path_ : Path::kPlain;
 #if defined(VORNTAK_STRETCH_AVX2)
-    if (path == Path::kAvx2) x = AcrossAvx2(in, columns_.data(), pairHalves_.data(), near_.data(), out, x, width);
+    if (path == Path::kAvx2)
+        x = AcrossAvx2(in, columns_.data(), pairHalves_.data(), near_.data() + x / 8, out, x, width);
 #endif
 #if defined(__SSE2__)
     if (path != Path::kPlain) x = AcrossSse2(in, columns_.data(), pairWeights_.data(), out, x, width);
@@ -305,11 +343,18 @@ const std::uint32_t* LinearStretch::Across(const void* source, int sourcePitch, 
     return out;
 }
 
-void LinearStretch::Run(const void* source, int sourcePitch, void* target, int targetPitch, Rows rows) {
-    const std::size_t width = columns_.size();
+void LinearStretch::Run(const void* source, int sourcePitch, void* target, int targetPitch, Rows rows,
+                        Rows columns) {
+    // From a multiple of eight, where the wide path's groups of columns begin.
+    from_ = static_cast<std::size_t>(std::max(columns.first, 0)) / 8 * 8;
+    to_ = std::min(static_cast<std::size_t>(std::max(columns.last, 0)), columns_.size());
+    if (from_ >= to_) return;
+    const std::size_t width = to_, count = to_ - from_;
     acrossRow_[0] = acrossRow_[1] = -1;  // the picture has changed since
+    std::fill(sameAsAbove_.begin(), sameAsAbove_.end(), std::int8_t{-1});
     const int first = std::max(rows.first, 0), last = std::min<int>(rows.last, static_cast<int>(rows_.size()));
     auto* const base = static_cast<std::uint8_t*>(target);
+    const std::uint32_t* made = nullptr;  // the row last made, in our own memory
     for (int t = first; t < last; ++t) {
         const Tap tap = rows_[static_cast<std::size_t>(t)];
         auto* out = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(t) * targetPitch);
@@ -319,25 +364,31 @@ void LinearStretch::Run(const void* source, int sourcePitch, void* target, int t
         if (t > first) {
             const Tap before = rows_[static_cast<std::size_t>(t) - 1];
             if (before.first == tap.first && before.weight == tap.weight) {
-                std::memcpy(out, base + static_cast<std::ptrdiff_t>(t - 1) * targetPitch, width * sizeof *out);
+                Put(made + from_, out + from_, count, path_);
                 continue;
             }
         }
-        const std::uint32_t* upper = Across(source, sourcePitch, tap.first);
-        if (!tap.weight) {
-            std::memcpy(out, upper, width * sizeof *out);
-            continue;
-        }
-        const std::uint32_t* lower = Across(source, sourcePitch, tap.first + 1);
-        std::size_t x = 0;
+        made = Across(source, sourcePitch, tap.first);
+        // Any mix of a row with itself is that row.
+        if (tap.weight && !SameAsAbove(source, sourcePitch, tap.first + 1)) {
+            const std::uint32_t* upper = made;
+            const std::uint32_t* lower = Across(source, sourcePitch, tap.first + 1);
+            std::uint32_t* mixed = mixed_.data();
+            std::size_t x = from_;
 #if defined(VORNTAK_STRETCH_AVX2)
-        if (path_ == Path::kAvx2) x = MixAvx2(upper, lower, tap.weight, out, x, width);
+            if (path_ == Path::kAvx2) x = MixAvx2(upper, lower, tap.weight, mixed, x, width);
 #endif
 #if defined(__SSE2__)
-        if (path_ != Path::kPlain) x = MixSse2(upper, lower, tap.weight, out, x, width);
+            if (path_ != Path::kPlain) x = MixSse2(upper, lower, tap.weight, mixed, x, width);
 #endif
-        MixPlain(upper, lower, tap.weight, out, x, width);
+            MixPlain(upper, lower, tap.weight, mixed, x, width);
+            made = mixed;
+        }
+        Put(made + from_, out + from_, count, path_);
     }
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed rows written before the target is handed on
+#endif
 }
 
 }  // namespace platform

@@ -1,7 +1,11 @@
 // The picture stretched into the window with linear filtering, as the
 // players have always seen it, written straight into the window's surface.
-// The weights are worked out once for one pair of sizes, and a changed band
-// of the picture redraws only the window rows it reaches.
+// The weights are worked out once for one pair of sizes, and a changed part
+// of the picture redraws only the window rows and columns it reaches,
+// written past the cache (the display server reads them, we never do).
+// Equal picture rows (half or more, in a fight) are stretched once: a window
+// row between two equal rows is that row's stretch, and a row equal to the
+// one above takes the stretch made of that one.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +15,7 @@ namespace platform {
 
 class LinearStretch {
 public:
-    struct Rows {  // [first, last) of the target
+    struct Rows {  // [first, last) of the target's rows, or of its columns
         int first = 0, last = 0;
     };
 
@@ -20,7 +24,6 @@ public:
     enum class Path { kPlain, kSse2, kAvx2 };
     static bool Runs(Path path);  // on this processor, in this build
     bool Use(Path path);          // false, keeping the one in use, where it does not run
-    Path InUse() const { return path_; }
 
     LinearStretch();
 
@@ -28,12 +31,16 @@ public:
     // targetWidth x targetHeight; false when a size is not positive.
     bool Prepare(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
 
-    // The target rows that read any of the source rows [top, bottom).
-    Rows RowsReading(int top, int bottom) const;
+    // The target rows that read any of the source rows [top, bottom), and
+    // the target columns that read any of the source columns [left, right).
+    Rows RowsReading(int top, int bottom) const { return Reading(rows_, top, bottom); }
+    Rows ColumnsReading(int left, int right) const { return Reading(columns_, left, right); }
 
     // Writes the target rows [rows.first, rows.last) from 32-bit pixels
-    // (rows `pitch` bytes apart); `target` is the target's top left pixel.
-    void Run(const void* source, int sourcePitch, void* target, int targetPitch, Rows rows);
+    // (rows `pitch` bytes apart), in the target columns `columns` (and a few
+    // before them); `target` is the target's top left pixel.
+    void Run(const void* source, int sourcePitch, void* target, int targetPitch, Rows rows,
+             Rows columns = {0, 1 << 30});
 
     // Eight target pixels whose pairs all lie in the eight source pixels from
     // `base` (-1: they do not): each one's first there, and the pairs' halved
@@ -51,7 +58,9 @@ public:
 
 private:
     static std::vector<Tap> Taps(int source, int target);
+    static Rows Reading(const std::vector<Tap>& taps, int top, int bottom);
     const std::uint32_t* Across(const void* source, int sourcePitch, int y);
+    bool SameAsAbove(const void* source, int sourcePitch, int y);  // source row y and y - 1, this run
 
     Path path_ = Path::kPlain;
     int sourceWidth_ = 0, sourceHeight_ = 0;
@@ -62,6 +71,9 @@ private:
     std::vector<std::uint32_t> across_[2];  // two source rows stretched across
     int acrossRow_[2] = {-1, -1};
     int latest_ = 0;  // the one read last
+    std::vector<std::uint32_t> mixed_;  // a target row mixed from two
+    std::size_t from_ = 0, to_ = 0;     // the target columns this run writes
+    std::vector<std::int8_t> sameAsAbove_;  // per source row: 1, 0, or -1 not yet compared this run
 };
 
 }  // namespace platform

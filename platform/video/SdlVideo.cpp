@@ -7,6 +7,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -74,7 +75,7 @@ bool SdlDisplay::TakeFullScreen() {
         SDL_GetDisplayBounds(0, &desktop);
         // Made for GL at once where GL is worth it: a GL renderer would
         // otherwise make the full-screen window again, a quarter of a second on X.
-        if (texturePath_ || !GlRunsOnProcessor(SDL_GetCurrentVideoDriver())) {
+        if (!GlRunsOnProcessor(SDL_GetCurrentVideoDriver())) {
             window_ = SDL_CreateWindow("Vorntak", desktop.x, desktop.y, desktop.w, desktop.h,
                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_OPENGL);
         }
@@ -99,15 +100,8 @@ bool SdlDisplay::CreateSurfaces() {
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         // The window's surface is the window's own memory, not a texture of another renderer.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) {
-            renderer_ = SDL_CreateRenderer(window_, -1, 0);
-            if (renderer_ && !texturePath_ && OnSoftwareGl(renderer_)) {
-                SDL_DestroyRenderer(renderer_);
-                renderer_ = nullptr;
-            }
-            gl_ = renderer_ != nullptr;
-        }
-        if (!renderer_ && !texturePath_) stretching_ = StretchesInto(SDL_GetWindowSurface(window_));
+        renderer_ = MakeRenderer(window_);
+        if (!renderer_) stretching_ = StretchesInto(SDL_GetWindowSurface(window_));
         if (!renderer_ && !stretching_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_ && !stretching_) return false;
         if (renderer_) SDL_RenderSetLogicalSize(renderer_, kPictureWidth, kPictureHeight);  // letterboxed, aspect kept
@@ -116,11 +110,24 @@ bool SdlDisplay::CreateSurfaces() {
         windowSurface_ = nullptr;
         shown_.WindowChanged();
     }
-    if (renderer_ && !texture_) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     kPictureWidth, kPictureHeight);
-    }
+    if (renderer_ && !texture_) MakeTexture();
     return stretching_ || texture_ != nullptr;
+}
+
+SDL_Renderer* SdlDisplay::MakeRenderer(SDL_Window* window) {
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return nullptr;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer && OnSoftwareGl(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool SdlDisplay::MakeTexture() {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, kPictureWidth,
+                                 kPictureHeight);
+    return texture_ != nullptr;
 }
 
 bool SdlDisplay::AttachBackBuffer() {
@@ -136,7 +143,6 @@ void SdlDisplay::ReleaseSurfaces() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     texture_ = nullptr;
     renderer_ = nullptr;
-    gl_ = false;
     stretching_ = false;
     windowSurface_ = nullptr;  // the window's, freed with it
 }
@@ -166,12 +172,18 @@ int SdlDisplay::NoteWindowEvent(void* display, SDL_Event* event) {
 }
 
 bool SdlDisplay::Upload(ShownPicture::Rows rows) {
+    if (!texture_ && !MakeTexture()) return false;
     SDL_Surface* picture = canvas_.Surface();
     const SDL_Rect band{0, rows.top, kPictureWidth, rows.bottom - rows.top};
     const auto* first =
         static_cast<const std::uint8_t*>(picture->pixels) + static_cast<std::size_t>(rows.top) * picture->pitch;
-    const bool refused = watchSends_ && !watchSends_(band.y, band.y + band.h);
-    if (refused || SDL_UpdateTexture(texture_, &band, first, picture->pitch) != 0) return false;
+    if (SDL_UpdateTexture(texture_, &band, first, picture->pitch) != 0) {
+        // Its memory may be gone with the device: the picture goes whole
+        // next time, into a texture made anew.
+        SDL_DestroyTexture(texture_);
+        MakeTexture();
+        return false;
+    }
     Present();
     SDL_RenderPresent(renderer_);
     return true;
@@ -184,34 +196,65 @@ void SdlDisplay::Present() {
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
 }
 
-// The window's surface keeps what it was given, so only the window rows the
-// changed picture rows reach are stretched and sent; the letterbox is
-// cleared only when the whole window goes again.
+// Placed as a renderer's logical size places it: the aspect kept, centred,
+// on the window's surface as it is now (a new one after a resize).
+bool SdlDisplay::PlaceInWindow() {
+    windowSurface_ = SDL_GetWindowSurface(window_);
+    if (!StretchesInto(windowSurface_)) {
+        windowSurface_ = nullptr;
+        return false;
+    }
+    const int width = windowSurface_->w, height = windowSurface_->h;
+    const double want = double(kPictureWidth) / kPictureHeight, have = double(width) / height;
+    placedX_ = placedY_ = 0;
+    placedWidth_ = width;
+    placedHeight_ = height;
+    if (std::fabs(want - have) >= 0.0001 && want > have) {
+        placedHeight_ = static_cast<int>(std::floor(kPictureHeight * (double(width) / kPictureWidth)));
+        placedY_ = (height - placedHeight_) / 2;
+    } else if (std::fabs(want - have) >= 0.0001) {
+        placedWidth_ = static_cast<int>(std::floor(kPictureWidth * (double(height) / kPictureHeight)));
+        placedX_ = (width - placedWidth_) / 2;
+    }
+    if (!stretch_.Prepare(kPictureWidth, kPictureHeight, placedWidth_, placedHeight_)) windowSurface_ = nullptr;
+    return windowSurface_ != nullptr;
+}
+
+// The parts of the placed picture that the changed part of the picture
+// reaches: by runs of changed rows, each as wide as its rows' changes, in
+// order and joined where they meet (the last run takes in the rest where
+// there are more than a send takes).
+int SdlDisplay::ChangedRuns(ShownPicture::Rows rows, std::array<WindowRun, kMostRuns>& runs) const {
+    int count = 0;
+    for (int y = rows.top; y < rows.bottom; ++y) {
+        if (!shown_.Changed(y)) continue;
+        const int top = y;
+        ShownPicture::Columns part = shown_.ChangedColumns(y);
+        for (; y + 1 < rows.bottom && shown_.Changed(y + 1); ++y) {
+            const ShownPicture::Columns next = shown_.ChangedColumns(y + 1);
+            part = {std::min(part.left, next.left), std::max(part.right, next.right)};
+        }
+        const WindowRun run{stretch_.RowsReading(top, y + 1), stretch_.ColumnsReading(part.left, part.right)};
+        if (run.rows.first >= run.rows.last || run.columns.first >= run.columns.last) continue;
+        WindowRun& last = runs[static_cast<std::size_t>(std::max(count - 1, 0))];
+        if (count > 0 && (run.rows.first <= last.rows.last || count == kMostRuns)) {
+            last.rows.last = std::max(last.rows.last, run.rows.last);
+            last.columns.first = std::min(last.columns.first, run.columns.first);
+            last.columns.last = std::max(last.columns.last, run.columns.last);
+        } else {
+            runs[static_cast<std::size_t>(count++)] = run;
+        }
+    }
+    return count;
+}
+
+// The window's surface keeps what it was given, so only the part of it the
+// changed picture reaches is stretched and sent; the letterbox is cleared
+// only when the whole window goes again.
 bool SdlDisplay::Stretch(ShownPicture::Rows rows, bool wholeWindow) {
     if (wholeWindow || !windowSurface_) {
         wholeWindow = true;
-        windowSurface_ = SDL_GetWindowSurface(window_);  // a new one after a resize
-        if (!StretchesInto(windowSurface_)) {
-            windowSurface_ = nullptr;
-            return false;
-        }
-        // Placed as a renderer's logical size places it: the aspect kept, centred.
-        const int width = windowSurface_->w, height = windowSurface_->h;
-        const double want = double(kPictureWidth) / kPictureHeight, have = double(width) / height;
-        placedX_ = placedY_ = 0;
-        placedWidth_ = width;
-        placedHeight_ = height;
-        if (std::fabs(want - have) >= 0.0001 && want > have) {
-            placedHeight_ = static_cast<int>(std::floor(kPictureHeight * (double(width) / kPictureWidth)));
-            placedY_ = (height - placedHeight_) / 2;
-        } else if (std::fabs(want - have) >= 0.0001) {
-            placedWidth_ = static_cast<int>(std::floor(kPictureWidth * (double(height) / kPictureHeight)));
-            placedX_ = (width - placedWidth_) / 2;
-        }
-        if (!stretch_.Prepare(kPictureWidth, kPictureHeight, placedWidth_, placedHeight_)) {
-            windowSurface_ = nullptr;
-            return false;
-        }
+        if (!PlaceInWindow()) return false;
     }
     if (SDL_MUSTLOCK(windowSurface_) && SDL_LockSurface(windowSurface_) != 0) return false;
     auto* const pixels = static_cast<std::uint8_t*>(windowSurface_->pixels);
@@ -221,20 +264,28 @@ bool SdlDisplay::Stretch(ShownPicture::Rows rows, bool wholeWindow) {
             std::fill(row, row + windowSurface_->w, 0xff000000u);
         }
     }
-    const LinearStretch::Rows band =
-        wholeWindow ? LinearStretch::Rows{0, placedHeight_} : stretch_.RowsReading(rows.top, rows.bottom);
+    std::array<WindowRun, kMostRuns> runs;
+    runs[0] = {{0, placedHeight_}, {0, placedWidth_}};
+    const int count = wholeWindow ? 1 : ChangedRuns(rows, runs);
     SDL_Surface* picture = canvas_.Surface();
-    stretch_.Run(picture->pixels, picture->pitch,
-                 pixels + static_cast<std::ptrdiff_t>(placedY_) * windowSurface_->pitch + placedX_ * 4,
-                 windowSurface_->pitch, band);
+    std::array<SDL_Rect, kMostRuns> sent;
+    for (int k = 0; k < count; ++k) {
+        const WindowRun& run = runs[static_cast<std::size_t>(k)];
+        stretch_.Run(picture->pixels, picture->pitch,
+                     pixels + static_cast<std::ptrdiff_t>(placedY_) * windowSurface_->pitch + placedX_ * 4,
+                     windowSurface_->pitch, run.rows, run.columns);
+        sent[static_cast<std::size_t>(k)] = {placedX_ + run.columns.first, placedY_ + run.rows.first,
+                                             run.columns.last - run.columns.first, run.rows.last - run.rows.first};
+    }
     if (SDL_MUSTLOCK(windowSurface_)) SDL_UnlockSurface(windowSurface_);
-    const SDL_Rect sent{placedX_, placedY_ + band.first, placedWidth_, band.last - band.first};
-    const bool watched =
-        !watchSends_ || (wholeWindow ? watchSends_(0, windowSurface_->h) : watchSends_(sent.y, sent.y + sent.h));
-    const bool reached = watched && (wholeWindow ? SDL_UpdateWindowSurface(window_) == 0
-                                                 : sent.h <= 0 || SDL_UpdateWindowSurfaceRects(window_, &sent, 1) == 0);
+    const bool reached = SendWindowRows(window_, wholeWindow ? nullptr : sent.data(), count);
     if (!reached) windowSurface_ = nullptr;  // taken afresh, and the window sent whole
     return reached;
+}
+
+bool SdlDisplay::SendWindowRows(SDL_Window* window, const SDL_Rect* rows, int count) {
+    if (!rows) return SDL_UpdateWindowSurface(window) == 0;
+    return count <= 0 || SDL_UpdateWindowSurfaceRects(window, rows, count) == 0;
 }
 
 bool SdlDisplay::Show() {
@@ -287,8 +338,9 @@ bool SdlDisplay::CaptureWindow(std::vector<std::uint8_t>& rgb, int& width, int& 
         return SDL_ConvertPixels(width, height, windowSurface_->format->format, windowSurface_->pixels,
                                  windowSurface_->pitch, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) == 0;
     }
-    if (!renderer_ || !texture_) return false;
+    if (!renderer_) return false;
     if (attached_) Show();
+    if (!texture_) return false;
     Present();
     SDL_RenderSetLogicalSize(renderer_, 0, 0);  // read the whole window, not just the picture
     bool read = SDL_GetRendererOutputSize(renderer_, &width, &height) == 0 && width > 0 && height > 0;

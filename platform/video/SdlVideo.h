@@ -17,6 +17,7 @@
 #include <vector>
 
 struct SDL_Window;
+struct SDL_Rect;
 struct SDL_Texture;
 struct SDL_Surface;
 union SDL_Event;
@@ -30,7 +31,7 @@ namespace platform {
 // texture the picture is uploaded to, or else takes the window's own surface
 // the picture is stretched into, and AttachBackBuffer hands out the memory
 // picture as the back buffer.
-// A flip sends the window only the rows of the picture that changed, or the
+// A flip sends the window only the part of the picture that changed, or the
 // whole window after the window itself changed (shown, uncovered, resized,
 // focused...).
 class SdlDisplay : public SoftDisplay {
@@ -48,15 +49,6 @@ public:
     bool Show();
     // A window of its own size, out of full screen (tests and benchmarks).
     bool SetWindowSize(int width, int height);
-    // The picture through a texture and a renderer even where the game would
-    // stretch it itself (GL on the processor, or no GL window at all), so
-    // that tests can run that path. Before TakeFullScreen.
-    void TakeTexturePath() { texturePath_ = true; }
-    bool OnGl() const { return gl_; }  // the texture path, on a GL renderer
-    // Told the rows each send hands on: picture rows into the texture, or
-    // window rows into the window's surface. False fails the send, as a lost
-    // upload would (tests).
-    void WatchSends(std::function<bool(int top, int bottom)> watch) { watchSends_ = std::move(watch); }
     // The frame clock's time in ms and its wait; by default the system's.
     void SetClock(std::function<double()> nowMs, std::function<void(std::uint32_t ms)> wait) {
         clockMs_ = std::move(nowMs);
@@ -80,11 +72,28 @@ public:
     void HideCursor() override;
     void RestoreCursor() override;
 
+protected:
+    // The renderer the picture is shown through, made on the open window, or
+    // null to stretch it ourselves into the window's surface: GL where it runs
+    // on a GPU. SDL's software renderer stands in when the surface is not one
+    // we stretch into.
+    virtual SDL_Renderer* MakeRenderer(SDL_Window* window);
+    // Shows the window what its surface holds in the `count` bands `rows`,
+    // or all of it when null.
+    virtual bool SendWindowRows(SDL_Window* window, const SDL_Rect* rows, int count);
+
 private:
     static int NoteWindowEvent(void* display, SDL_Event* event);
+    bool MakeTexture();
     bool Upload(ShownPicture::Rows rows);  // into the texture, then presented
     void Present();
     bool Stretch(ShownPicture::Rows rows, bool wholeWindow);  // into the window's surface, then sent
+    bool PlaceInWindow();
+    struct WindowRun {  // a part of the placed picture, to stretch and send
+        LinearStretch::Rows rows, columns;
+    };
+    static constexpr int kMostRuns = 32;  // a send's
+    int ChangedRuns(ShownPicture::Rows rows, std::array<WindowRun, kMostRuns>& runs) const;
     void WaitForTick(std::uint32_t pauseMs);  // until the frame clock's next tick
 
     bool video_ = false;
@@ -94,9 +103,6 @@ private:
     SDL_Texture* texture_ = nullptr;
     bool attached_ = false;
     bool stretching_ = false;
-    bool texturePath_ = false;
-    bool gl_ = false;
-    std::function<bool(int, int)> watchSends_;
     SDL_Surface* windowSurface_ = nullptr;  // while stretching: the surface the picture was last put on
     int placedX_ = 0, placedY_ = 0, placedWidth_ = 0, placedHeight_ = 0;  // the picture in it
     LinearStretch stretch_;

@@ -15,10 +15,17 @@ public:
         int top = 0, bottom = 0;
         bool Empty() const { return top == bottom; }
     };
+    struct Columns {  // [left, right): empty when nothing changed
+        int left = 0, right = 0;
+    };
 
     // Takes 32-bit `pixels` (rows `pitch` bytes apart) as shown and gives
     // the band of rows that differ from the picture shown before.
     Rows Update(const void* pixels, int pitch, int width, int height);
+    // The part of row y that differs from the picture shown before the last
+    // update (most of a band may not, as when two things far apart move).
+    Columns ChangedColumns(int y) const { return changed_[static_cast<std::size_t>(y)]; }
+    bool Changed(int y) const { return ChangedColumns(y).right > ChangedColumns(y).left; }
 
     // The window lost what it showed: the next update gives every row.
     void Forget() { rows_ = 0; }
@@ -45,6 +52,7 @@ public:
 
 private:
     std::vector<std::uint32_t> shown_;
+    std::vector<Columns> changed_;  // per row, by the last update
     int width_ = 0, rows_ = 0;  // rows_ 0: nothing shown
     std::atomic<bool> windowChanged_{false};
 };

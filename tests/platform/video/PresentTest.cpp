@@ -7,9 +7,13 @@
 #include "ShownPicture.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,6 +35,8 @@ TEST(ShownPictureTest, GivesTheBandOfChangedRowsAndNothingForTheSamePicture) {
     EXPECT_EQ(band(), std::pair(0, 0));
     pixels[1 * kPitch + 29] = pixels[4 * kPitch] = 5;
     EXPECT_EQ(band(), std::pair(1, 5));
+    EXPECT_TRUE(shown.Changed(1) && shown.Changed(4));
+    EXPECT_FALSE(shown.Changed(2) || shown.Changed(3)) << "rows inside the band that stayed";
     pixels[1 * kPitch + 29] = 0;
     EXPECT_EQ(band(), std::pair(1, 2));
     shown.Forget();
@@ -129,11 +135,42 @@ void FrameWithRows(SdlDisplay& display, BrushId black, std::initializer_list<int
     display.Flip(0);
 }
 
+// The window rows each send shows, as [top, bottom).
+// The tests' own display: the window rows each send shows, as [top, bottom);
+// and the picture through the renderer `flags` ask for (0: the game's
+// choice), a GL context made for debugging, so that SDL reports what GL refuses.
+class TestDisplay final : public SdlDisplay {
+public:
+    explicit TestDisplay(Uint32 flags = 0) : flags_(flags) {}
+    bool OnGl() const { return gl_; }
+    std::vector<std::pair<int, int>> sent;
+
+protected:
+    bool SendWindowRows(SDL_Window* window, const SDL_Rect* rows, int count) override {
+        if (!rows) sent.emplace_back(0, std::numeric_limits<int>::max());
+        for (int k = 0; rows && k < count; ++k) sent.emplace_back(rows[k].y, rows[k].y + rows[k].h);
+        return SdlDisplay::SendWindowRows(window, rows, count);
+    }
+    SDL_Renderer* MakeRenderer(SDL_Window* window) override {
+        if (!flags_) return SdlDisplay::MakeRenderer(window);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags_);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+        SDL_RendererInfo info;
+        gl_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0;
+        return renderer;
+    }
+
+private:
+    Uint32 flags_;
+    bool gl_ = false;
+};
+
 // The window's surface is written only where the picture changed: every
 // changed row must still reach it, and a window made anew gets it all.
 TEST(SdlDisplayTest, EveryChangedRowReachesTheWindowAndAWindowEventSendsItWhole) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SdlDisplay display;
+    TestDisplay display;
     ASSERT_TRUE(SetUpDisplay(display)) << SDL_GetError();
     ASSERT_TRUE(display.Stretching());
     const BrushId black = display.CreateBrush(kBlack), blue = display.CreateBrush(kBlue),
@@ -141,11 +178,8 @@ TEST(SdlDisplayTest, EveryChangedRowReachesTheWindowAndAWindowEventSendsItWhole)
     WindowShot before, shot;
     FrameWithRows(display, black, {0, 300, 599}, blue);
     ASSERT_TRUE(before.Take(display));
-    std::vector<std::pair<int, int>> sent;
-    display.WatchSends([&](int top, int bottom) {
-        sent.emplace_back(top, bottom);
-        return true;
-    });
+    const std::vector<std::pair<int, int>>& sent = display.sent;
+    display.sent.clear();
     FrameWithRows(display, black, {0, 300, 599}, green);  // the same rows, a new colour
     ASSERT_TRUE(shot.Take(display));
     for (double y : {0.0, 599.9}) EXPECT_EQ(shot.At(400, y), kGreen) << y;
@@ -156,7 +190,6 @@ TEST(SdlDisplayTest, EveryChangedRowReachesTheWindowAndAWindowEventSendsItWhole)
         EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [y](auto rows) { return rows.first <= y && y < rows.second; }))
             << "window row " << y << " changed but was not sent";
     }
-    display.WatchSends(nullptr);
 
     // A new window size: the surface is new, so the same picture is sent whole.
     ASSERT_TRUE(display.SetWindowSize(1280, 800));
@@ -168,10 +201,52 @@ TEST(SdlDisplayTest, EveryChangedRowReachesTheWindowAndAWindowEventSendsItWhole)
     EXPECT_EQ((Color{shot.rgb[0], shot.rgb[1], shot.rgb[2]}), kBlack) << "the letterbox";
 }
 
+// Only the window rows reading a changed picture row are written, in runs,
+// more of them than one send takes: the window then shows just what a send
+// of the whole picture shows.
+TEST(SdlDisplayTest, AWindowSentByChangedRowsShowsWhatAWholeSendShows) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SdlDisplay display;
+    ASSERT_TRUE(SetUpDisplay(display)) << SDL_GetError();
+    ASSERT_TRUE(display.SetWindowSize(1920, 1080));
+    const BrushId black = display.CreateBrush(kBlack), blue = display.CreateBrush(kBlue),
+                  green = display.CreateBrush(kGreen);
+    FrameWithRows(display, black, {0, 1, 2, 300, 302, 599}, blue);
+    FrameWithRows(display, black, {0, 2, 3, 150, 151, 152, 300, 303, 598}, green);
+    Canvas* canvas = display.TakeContext();
+    for (int y = 5; y < 600; y += 13) canvas->FillRect(10 + y, y, 20 + y, y + 1, blue);  // 46 runs
+    canvas->FillRect(100, 7, 110, 8, blue);  // one run, its rows changed far apart
+    canvas->FillRect(600, 8, 610, 9, blue);
+    display.ReleaseContext();
+    display.Flip(0);
+    WindowShot byRows, whole;
+    ASSERT_TRUE(byRows.Take(display));
+    ASSERT_TRUE(display.SetWindowSize(1920, 1080));  // the same size, sent whole
+    ASSERT_TRUE(whole.Take(display));
+    ASSERT_EQ(byRows.rgb.size(), whole.rgb.size());
+    for (int y = 0; y < whole.height; ++y) ASSERT_TRUE(byRows.SameRow(whole, y)) << "window row " << y;
+}
+
+// The texture SDL last drew with deleted behind its back, as a lost device
+// leaves it: SDL's next upload into it is refused.
+bool LoseTheTexture() {
+    using GetInteger = void(APIENTRY*)(GLenum, GLint*);
+    using DeleteTextures = void(APIENTRY*)(GLsizei, const GLuint*);
+    const auto getInteger = reinterpret_cast<GetInteger>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    const auto deleteTextures = reinterpret_cast<DeleteTextures>(SDL_GL_GetProcAddress("glDeleteTextures"));
+    GLint name = 0;
+    if (getInteger) getInteger(GL_TEXTURE_BINDING_2D, &name);
+    if (!deleteTextures || name <= 0) return false;
+    const auto lost = static_cast<GLuint>(name);
+    deleteTextures(1, &lost);
+    return true;
+}
+
 // The texture path, on whichever renderer the display made: every row of a
-// changed band reaches the window, and an upload that failed is made again
-// with the next frame though the picture stayed the same.
-void ExpectTheTexturePathShowsEveryChange(SdlDisplay& display) {
+// changed band reaches the window; and, where the texture can be lost, an
+// upload SDL refused is made again with the next frame, though the picture
+// stayed the same.
+void ExpectTheTexturePathShowsEveryChange(SdlDisplay& display, const std::function<bool()>& loseTexture) {
     ASSERT_FALSE(display.Stretching());
     const BrushId black = display.CreateBrush(kBlack), blue = display.CreateBrush(kBlue),
                   green = display.CreateBrush(kGreen), red = display.CreateBrush(kRed);
@@ -181,33 +256,32 @@ void ExpectTheTexturePathShowsEveryChange(SdlDisplay& display) {
     ASSERT_TRUE(shot.Take(display));
     for (double y : {0.2, 300.5, 599.8}) EXPECT_GT(shot.At(400, y).g, 100) << y;
 
-    bool fails = true;
-    display.WatchSends([&](int, int) { return !std::exchange(fails, false); });
+    if (!loseTexture) return;
+    ASSERT_TRUE(loseTexture());
+    const int presents = display.Presents();
     FrameWithRows(display, black, {0, 300, 599}, red);
+    EXPECT_EQ(display.Presents(), presents) << "the upload was refused";
     FrameWithRows(display, black, {0, 300, 599}, red);
-    display.WatchSends(nullptr);
-    ASSERT_FALSE(fails);
     ASSERT_TRUE(shot.Take(display));
     for (double y : {0.2, 300.5, 599.8}) EXPECT_GT(shot.At(400, y).r, 100) << y;
 }
 
-TEST(SdlDisplayTest, TheTexturePathShowsEveryChangedRowAndSendsAFailedUploadAgain) {
+// SDL's software renderer never refuses an upload: nothing to lose there.
+TEST(SdlDisplayTest, TheTexturePathShowsEveryChangedRow) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SdlDisplay display;
-    display.TakeTexturePath();
+    TestDisplay display(SDL_RENDERER_SOFTWARE);
     ASSERT_TRUE(SetUpDisplay(display)) << SDL_GetError();
-    ExpectTheTexturePathShowsEveryChange(display);
+    ExpectTheTexturePathShowsEveryChange(display, nullptr);
 }
 
 // The path a real GPU takes, on whatever GL the display has (run under a
 // virtual X server by its own test; skipped where there is no GL window).
 TEST(GlPresentTest, TheGlPathShowsEveryChangedRowAndSendsAFailedUploadAgain) {
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display to make a GL window on";
-    SdlDisplay display;
-    display.TakeTexturePath();
+    TestDisplay display(SDL_RENDERER_ACCELERATED);
     ASSERT_TRUE(SetUpDisplay(display)) << SDL_GetError();
     if (!display.OnGl()) GTEST_SKIP() << "no GL window on this video driver";
-    ExpectTheTexturePathShowsEveryChange(display);
+    ExpectTheTexturePathShowsEveryChange(display, LoseTheTexture);
 }
 
 // The probe's verdict: a server offering any direct rendering has a GPU
