@@ -1,9 +1,10 @@
-// Work on threads of their own that the caller waits for only so long: a disc,
-// a drive or its driver may take any time to answer, and the game must not.
-// A thread let go is waited for once, within the patience counted from the
-// start of the call it is in; one that outlasts it is stuck, and no other
-// thread starts until it ends: something that never answers costs one thread
-// and one wait, however often it is asked.
+// Work on threads the caller waits for only so long: a disc, a drive or its
+// driver may take any time to answer, and the game must not. A thread let go
+// is waited for once, within the patience counted from the start of the call
+// it is in; one that outlasts it is stuck, and nothing new starts until it
+// ends: something that never answers costs one thread and one wait, however
+// often it is asked. A question asked again and again (a drive's status, each
+// frame) goes to one thread kept for it, not a thread per question.
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -41,18 +43,30 @@ public:
     };
 
     explicit BoundedWorker(std::chrono::milliseconds patience) : patience_(patience) {}
+    // Ends the kept thread when it is free; one still in a job is let go, to end after it.
+    ~BoundedWorker();
+    BoundedWorker(const BoundedWorker&) = delete;
+    BoundedWorker& operator=(const BoundedWorker&) = delete;
 
     // Waits for the threads let go, until `deadline` at most; false while one is stuck.
     bool NoneStuck(Clock::time_point deadline);
     // A thread that may outlast its caller, waited for before anything new starts.
     void LetGo(std::shared_ptr<Thread> thread) { behind_.push_back(std::move(thread)); }
-    // Runs `job` on a thread of its own under the patience and the rule above:
-    // false when it has not ended by then, or was not started.
+    // Runs `job` on the thread this worker keeps (started at the first ask)
+    // under the patience: false when it has not ended by then, or was not
+    // started. A job still under way outlasted the patience of the ask that
+    // gave it, so while it is stuck every later ask is false at once.
     bool Ask(std::function<void()> job);
 
 private:
+    struct Kept;  // the kept thread's job and counts, shared with it
+
+    bool Keep();
+
     const std::chrono::milliseconds patience_;
     std::vector<std::shared_ptr<Thread>> behind_;  // let go, and may not have ended
+    std::shared_ptr<Kept> kept_;
+    std::thread keeper_;
 };
 
 }  // namespace platform

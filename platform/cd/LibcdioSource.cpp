@@ -20,8 +20,8 @@ namespace {
 void Quiet(cdio_log_level_t, const char*) {}
 
 // One drive through libcdio, on two handles: reads and the table on one (the
-// player's worker), the status on the other (a thread of its own, beside a
-// read): libcdio keeps a handle's last answer in the handle, so none is shared.
+// player's worker), the status on the other (the source's status thread, beside
+// a read): libcdio keeps a handle's last answer in the handle, so none is shared.
 class LibcdioCalls final : public DriveCalls {
 public:
     // Nothing when the drive will not open.
@@ -130,20 +130,25 @@ bool MediumWatch::StillThere(const DriveAnswer& answer) {
     return absent_ < 2;
 }
 
+// The answer is written by one status at a time, and read only once it ended.
+struct LibcdioSource::Asked {
+    std::shared_ptr<DriveCalls> drive;
+    DriveAnswer answer;
+};
+
 LibcdioSource::LibcdioSource(std::shared_ptr<DriveCalls> drive, std::chrono::milliseconds patience)
-    : drive_(std::move(drive)), asking_(patience) {
-    if (!drive_->ReadToc(toc_)) toc_ = {};
+    : asked_(std::make_shared<Asked>(Asked{std::move(drive), {}})), asking_(patience) {
+    if (!asked_->drive->ReadToc(toc_)) toc_ = {};
 }
 
 bool LibcdioSource::Read(std::int32_t first, int sectors, std::uint8_t* bytes) {
-    return drive_->Read(first, sectors, bytes);
+    return asked_->drive->Read(first, sectors, bytes);
 }
 
 bool LibcdioSource::StillThere() {
-    auto answer = std::make_shared<DriveAnswer>();
     // No answer in time, or a status still stuck from before, is no news.
-    if (!asking_.Ask([drive = drive_, answer] { *answer = drive->Status(); })) return true;
-    return watch_.StillThere(*answer);
+    if (!asking_.Ask([asked = asked_] { asked->answer = asked->drive->Status(); })) return true;
+    return watch_.StillThere(asked_->answer);
 }
 
 DiscDrives LibcdioDrives() {

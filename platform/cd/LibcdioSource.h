@@ -29,8 +29,8 @@ public:
     virtual ~DriveCalls() = default;
     virtual bool ReadToc(DiscToc& toc) = 0;  // false: none that holds together
     virtual bool Read(std::int32_t first, int sectors, std::uint8_t* bytes) = 0;
-    // Asked on a thread of its own, beside a read that may be under way; it
-    // may take as long as the drive and the kernel do.
+    // Asked on the one thread the source keeps for it, beside a read that may
+    // be under way; it may take as long as the drive and the kernel do.
     virtual DriveAnswer Status() = 0;
 };
 
@@ -52,9 +52,10 @@ private:
 // A drive as the player reads it.
 class LibcdioSource final : public DiscSource {
 public:
-    // How long a status is waited for; no answer by then is no news. libcdio
-    // hands the kernel a time-out of its own only where it is built with the
-    // packet command's time-out, and Debian's is not: there only this bounds it.
+    // How long a status is waited for; no answer by then is no news, and so is
+    // every ask while it hangs. libcdio hands the kernel a time-out of its own
+    // only where it is built with the packet command's time-out, and Debian's
+    // is not: there only this bounds it.
     static constexpr std::chrono::milliseconds kDriveAsk{2000};
 
     explicit LibcdioSource(std::shared_ptr<DriveCalls> drive, std::chrono::milliseconds patience = kDriveAsk);
@@ -63,8 +64,10 @@ public:
     bool StillThere() override;
 
 private:
-    std::shared_ptr<DriveCalls> drive_;  // shared with a status that outlives the source
-    BoundedWorker asking_;               // a stuck status is asked nothing more, and holds no read
+    struct Asked;  // the drive and the status's last answer
+
+    std::shared_ptr<Asked> asked_;  // shared with a status that outlives the source
+    BoundedWorker asking_;          // one thread, asked once a frame; a stuck status holds no read
     MediumWatch watch_;
 };
 

@@ -9,10 +9,12 @@
 #include "ScriptedDisc.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -238,9 +240,18 @@ struct ScriptedDrive final : platform::DriveCalls {
     }
     bool Read(std::int32_t, int, std::uint8_t*) override { return true; }
     platform::DriveAnswer Status() override {
+        {
+            std::lock_guard lock(mutex);
+            askers.insert(::gettid());  // thread ids are not handed out again soon, unlike pthread_t
+            ++asks;
+        }
         if (stall) script->Wait();
         std::lock_guard lock(mutex);
         return answer;
+    }
+    std::pair<std::size_t, int> Asked() {  // the threads that asked, and how often
+        std::lock_guard lock(mutex);
+        return {askers.size(), asks};
     }
     void Answer(platform::DriveAnswer next) {
         std::lock_guard lock(mutex);
@@ -251,6 +262,8 @@ struct ScriptedDrive final : platform::DriveCalls {
     std::atomic<bool> stall{false};
     std::mutex mutex;
     platform::DriveAnswer answer;
+    std::set<pid_t> askers;
+    int asks = 0;
 };
 
 // A drive pulled out (ENODEV, ENXIO, its node gone) is a disc gone at once; a
@@ -280,6 +293,34 @@ TEST(DriveStatus, ADriveGoneIsGoneAtOnceAndOneThatDoesNotAnswerIsNot) {
     drive->Answer({.error = ENODEV});
     drive->script->Open();
     for (const auto start = Clock::now(); source.StillThere();) ASSERT_LT(Since(start), 10) << "never asked again";
+}
+
+// The status is asked once a frame, so it has one thread for the source's
+// life: a hundred asks start no other, and a status that hangs on it makes
+// every later ask no news at once, until it answers on that same thread.
+TEST(DriveStatus, AHundredAsksTakeOneThreadAndAHangingStatusHoldsNoLaterAsk) {
+    {
+        auto drive = std::make_shared<ScriptedDrive>();
+        platform::LibcdioSource source(drive, kPatient.open);
+        for (int i = 0; i < 100; ++i) ASSERT_TRUE(source.StillThere());
+        EXPECT_EQ(drive->Asked(), std::pair(std::size_t{1}, 100)) << "one thread, asked each time";
+    }
+
+    auto drive = std::make_shared<ScriptedDrive>();
+    platform::LibcdioSource source(drive, kStalling.open);
+    drive->script->Close();
+    drive->stall = true;
+    EXPECT_TRUE(source.StillThere()) << "no answer in time is no news";
+    const auto start = Clock::now();
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(source.StillThere());
+    EXPECT_LT(Since(start), kOnePatience) << "at once: a single wait would take a whole patience";
+    EXPECT_EQ(drive->Asked(), std::pair(std::size_t{1}, 1)) << "nothing more asked while it hangs";
+
+    drive->stall = false;
+    drive->Answer({.error = ENODEV});
+    drive->script->Open();
+    for (const auto again = Clock::now(); source.StillThere();) ASSERT_LT(Since(again), 10) << "never asked again";
+    EXPECT_EQ(drive->Asked().first, 1u) << "the same thread, free again";
 }
 
 }  // namespace
