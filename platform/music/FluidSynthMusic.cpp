@@ -206,9 +206,10 @@ private:
     // the other, while the audio thread renders nothing: the last tune freed
     // (a large one holds a quarter of a million events) and the synthesiser
     // reset, then the samples of the next tune's instruments read (and the
-    // soundfont, for the first) and its player made. No frame waits for them;
-    // the tune is heard a moment after the stage change instead (0.15 s for
-    // one naming every instrument, nothing for instruments already in).
+    // soundfont, for the first), its opening heard ahead for its loudness and
+    // its player made. No frame waits for them; the tune is heard a moment
+    // after the stage change instead (0.15 s for one naming every instrument,
+    // 20-40 ms for the game's own tunes, under 0.25 s for the loudest).
     void SwitchTo(std::shared_ptr<const std::vector<std::uint8_t>> next, std::uint32_t repeats) {
         const unsigned job = ++jobs_;  // a tune still being started is not started
         std::unique_ptr<TunePlayer> last;
@@ -235,13 +236,14 @@ private:
             if (!synth) return;
             const auto dropped = [&] { return jobs_ != job; };
             PinTunePresets(synth, next->data(), next->size(), dropped);
+            const float loudness = HearOpening(synth, *next, plays, endless, dropped);
             if (dropped()) return;
             auto tune = std::make_unique<TunePlayer>(synth, *next, plays);
             if (!tune->Player()) return;
             std::lock_guard lock(mixing_);
             if (dropped()) return;
             synthesiserSpoke = false;
-            stream_.Start(std::move(tune), endless);
+            stream_.Start(std::move(tune), endless, loudness);
         });
     }
 
