@@ -8,7 +8,8 @@
 namespace platform {
 namespace {
 
-constexpr int kChunkFrames = 256;
+// The synthesiser's own block: what a tune's player left waiting is made after each.
+constexpr int kChunkFrames = 64;
 // A tune's opening heard ahead: long enough that a loud first beat is a small
 // share and the reverb has built up, short enough to start the tune soon.
 constexpr int kOpeningFrames = 2 * kSdlAudioRate;
@@ -37,6 +38,7 @@ float HearOpening(fluid_synth_t* synth, const std::vector<std::uint8_t>& tune, i
             opening.resize(opening.size() + 2 * kChunkFrames);
             float* chunk = opening.data() + opening.size() - 2 * kChunkFrames;
             fluid_synth_write_float(synth, kChunkFrames, chunk, 0, 2, chunk, 1, 2);
+            ahead.Flush();
         }
     }
     fluid_synth_system_reset(synth);
@@ -54,6 +56,7 @@ void RenderMusic(fluid_synth_t* synth, MusicStream& stream, std::int16_t* out, i
         if (stream.endless && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) fluid_player_set_loop(player, 1);
         // Floats, not the synthesiser's dithered integers: silence stays exactly 0.
         fluid_synth_write_float(synth, count, chunk.data(), 0, 2, chunk.data(), 1, 2);
+        stream.tune->Flush();
         stream.limiter.Apply(chunk.data(), count);
         for (int i = 0; i < 2 * count; i += 2, ++frame) {
             float gain = 32767.0f;
