@@ -139,10 +139,15 @@ void Quiet(int, const char*, void*) {}
 
 // A flood of one kind of event, all at the tune's first tick, by running status where there is one: the events
 // a tune of `bytes` can hold most of, each costing the synthesiser's reader and the audio thread's first buffer.
-enum class Flood { Notes, ProgramChanges, Pressure, Controllers, PitchBend, Sysex, Resets, Tunings, Text, Marker };
+// Sustain and data entry change what the synthesiser's voices play, each one heard; so may a chord under a flood.
+enum class Flood {
+    Notes, ProgramChanges, Pressure, Controllers, PitchBend, Sustain, DataEntry, Sysex, Resets, Tunings, Text, Marker
+};
 
-std::vector<std::uint8_t> FloodOf(Flood kind, std::size_t bytes) {
+std::vector<std::uint8_t> FloodOf(Flood kind, std::size_t bytes, bool underAChord) {
     std::vector<std::uint8_t> track;
+    if (underAChord)
+        for (std::uint8_t key = 36; key < 100; ++key) track.insert(track.end(), {0, 0x90, key, 100, 0, 0x91, key, 100});
     const std::size_t room = bytes - 22 - 13;
     for (int i = 0; track.size() + 8 <= room; ++i) {
         const auto value = static_cast<std::uint8_t>(i % 128);
@@ -152,6 +157,8 @@ std::vector<std::uint8_t> FloodOf(Flood kind, std::size_t bytes) {
         case Flood::Pressure: track.insert(track.end(), {0, 0xd0, value}); break;
         case Flood::Controllers: track.insert(track.end(), {0, 0xb0, static_cast<std::uint8_t>(1 + i % 31), value}); break;
         case Flood::PitchBend: track.insert(track.end(), {0, 0xe0, value, 64}); break;
+        case Flood::Sustain: track.insert(track.end(), {0, 0xb0, 64, static_cast<std::uint8_t>(i % 2 * 127)}); break;
+        case Flood::DataEntry: track.insert(track.end(), {0, 0xb0, 6, static_cast<std::uint8_t>(i % 13)}); break;
         case Flood::Sysex: track.insert(track.end(), {0, 0xf0, 2, 0x7d, 0xf7}); break;
         case Flood::Resets:  // General MIDI on and GS reset in turn
             if (i % 2) track.insert(track.end(), {0, 0xf0, 5, 0x7e, 0x7f, 9, 1, 0xf7});
@@ -165,15 +172,15 @@ std::vector<std::uint8_t> FloodOf(Flood kind, std::size_t bytes) {
         case Flood::Marker: track.insert(track.end(), {0, 0xff, 6, 0}); break;
         }
         // Running status: the status byte once.
-        if (i > 0 && kind <= Flood::PitchBend) track.erase(track.end() - (kind == Flood::ProgramChanges ||
-                                                                             kind == Flood::Pressure ? 2 : 3));
+        if (i > 0 && kind <= Flood::DataEntry)
+            track.erase(track.end() - (kind == Flood::ProgramChanges || kind == Flood::Pressure ? 2 : 3));
     }
     return Tune(track);
 }
 
 // The audio thread's first buffer of a flood as large as allowed: the synthesiser reads the tune whole there and
 // hears its first tick. It must fit in the buffer's 23 ms of sound whatever the kind.
-void BM_FirstBuffer(benchmark::State& state, Flood kind) {
+void BM_FirstBuffer(benchmark::State& state, Flood kind, bool underAChord) {
     // The game's synthesiser: the soundfont, its samples read as the tune's instruments are pinned.
     static fluid_synth_t* synth = [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
@@ -185,7 +192,7 @@ void BM_FirstBuffer(benchmark::State& state, Flood kind) {
         fluid_synth_sfload(made, platform::kMusicSoundFont, 1);
         return made;
     }();
-    const std::vector<std::uint8_t> tune = FloodOf(kind, static_cast<std::size_t>(state.range(0)) << 10);
+    const std::vector<std::uint8_t> tune = FloodOf(kind, static_cast<std::size_t>(state.range(0)) << 10, underAChord);
     platform::PinTunePresets(synth, tune.data(), tune.size());
     std::int16_t out[2 * 1024];
     double longest = 0;
@@ -201,18 +208,24 @@ void BM_FirstBuffer(benchmark::State& state, Flood kind) {
         state.PauseTiming();
         stream.tune.reset();
         fluid_synth_system_reset(synth);
+        float quiet[2 * 1024];
+        for (int block = 0; block < 16; ++block) fluid_synth_write_float(synth, 1024, quiet, 0, 2, quiet, 1, 2);
         state.ResumeTiming();
     }
     state.counters["longest_ms"] = longest;
 }
-#define FIRST_BUFFER(name, kind)                                                                        \
-    BENCHMARK_CAPTURE(BM_FirstBuffer, name, kind)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg( \
-        platform::kMaxTuneFileKiB)
+#define FIRST_BUFFER(name, kind)                                                                               \
+    BENCHMARK_CAPTURE(BM_FirstBuffer, name, kind, false)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(     \
+        platform::kMaxTuneFileKiB);                                                                            \
+    BENCHMARK_CAPTURE(BM_FirstBuffer, name##_under_a_chord, kind, true)                                        \
+        ->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(platform::kMaxTuneFileKiB)
 FIRST_BUFFER(notes, Flood::Notes);
 FIRST_BUFFER(program_changes, Flood::ProgramChanges);
 FIRST_BUFFER(pressure, Flood::Pressure);
 FIRST_BUFFER(controllers, Flood::Controllers);
 FIRST_BUFFER(pitch_bend, Flood::PitchBend);
+FIRST_BUFFER(sustain, Flood::Sustain);
+FIRST_BUFFER(data_entry, Flood::DataEntry);
 FIRST_BUFFER(sysex, Flood::Sysex);
 FIRST_BUFFER(resets, Flood::Resets);
 FIRST_BUFFER(tunings, Flood::Tunings);

@@ -12,10 +12,12 @@ struct MusicSegment;       // a loaded tune
 struct MusicSegmentState;  // the state of one play of a tune
 
 // The largest tune file loaded. The synthesiser reads a tune on the audio
-// thread as it starts, and again each time it loops: past this size the
-// reading of a tune dense with events (program changes, two bytes each)
-// overruns the mixer's 23 ms buffer and the sound stalls.
-inline constexpr int kMaxTuneFileKiB = 512;
+// thread as it starts, and again each time it loops, and hears at once all
+// the events of a moment: floods of settings cost little, but a tune of
+// notes or of system resets at one tick takes 1.3-2 ms of the mixer's 23 ms
+// buffer a KiB, so past about 12 KiB the sound stalls. The game's tunes are
+// up to 7 KiB.
+inline constexpr int kMaxTuneFileKiB = 8;
 inline constexpr std::size_t kMaxTuneFileBytes = std::size_t{kMaxTuneFileKiB} << 10;
 
 // Why the last tune was not loaded.

@@ -83,8 +83,9 @@ int TunePlayer::Hear(void* data, fluid_midi_event_t* event) {
                 self.banks_[channel] = fluid_midi_event_get_value(event);
                 return FLUID_OK;
             }
-            if (!Settles(control)) self.MakeWaiting(channel);  // a reset or pedal acts on what came before it
-            else if (self.Wait(channel, control, fluid_midi_event_get_value(event))) return FLUID_OK;
+            if (control == 121) self.MakeWaiting(channel);  // the controllers' reset acts on what came before it
+            else if (Settles(control) && self.Wait(channel, control, fluid_midi_event_get_value(event)))
+                return FLUID_OK;
             break;
         }
         case 0xD0:
