@@ -6,6 +6,7 @@
 // Beside it, the two costs a tune's size sets: listing its instruments, and
 // the synthesiser's first buffer of it on the audio thread (23 ms of sound), for each
 // kind of flood a tune can hold at its first tick.
+#include "MidiCheck.h"
 #include "Music.h"
 #include "MusicRender.h"
 #include "PlayerBackends.h"
@@ -137,25 +138,47 @@ BENCHMARK(BM_ListInstruments)->Unit(benchmark::kMillisecond)->Arg(platform::kMax
 
 void Quiet(int, const char*, void*) {}
 
-// A flood of one kind of event, all at the tune's first tick, by running status where there is one: the events
-// a tune of `bytes` can hold most of, each costing the synthesiser's reader and the audio thread's first buffer.
-// Sustain and data entry change what the synthesiser's voices play, each one heard; so may a chord under a flood.
+// A flood of one kind of event, by running status where there is one: the events a tune of `bytes` can hold most
+// of, each costing the synthesiser's reader and the audio thread's first buffer. Settings all at the tune's first
+// tick; events heard one by one and system-exclusive messages, which the tune check counts, as many at each moment
+// as it allows (a chord under the flood included), the moments 25 ms apart, so that the first buffer hears the
+// busiest moment allowed and reads the largest tune allowed. Sustain and data entry change what the synthesiser's
+// voices play, each one heard; so may a chord under a flood. The busiest: resets, then notes, as many as allowed.
 enum class Flood {
-    Notes, ProgramChanges, Pressure, Controllers, PitchBend, Sustain, DataEntry, Sysex, Resets, Tunings, Text, Marker
+    Notes, ProgramChanges, Pressure, Controllers, PitchBend, Sustain, DataEntry, Sysex, Resets, Tunings, Text, Marker,
+    Busiest
 };
+
+constexpr int kChordNotes = 128;
+
+// The events of the kind at one moment, and how many of them are notes.
+int PerMoment(Flood kind, bool underAChord) {
+    const int notes = platform::kMaxNotesAtOnce - (underAChord ? kChordNotes : 0);
+    switch (kind) {
+    case Flood::Notes: case Flood::Sustain: case Flood::DataEntry: return notes;
+    case Flood::Sysex: case Flood::Resets: case Flood::Tunings: return platform::kMaxSystemExclusiveAtOnce;
+    case Flood::Busiest: return platform::kMaxSystemExclusiveAtOnce + notes;
+    default: return INT32_MAX;
+    }
+}
 
 std::vector<std::uint8_t> FloodOf(Flood kind, std::size_t bytes, bool underAChord) {
     std::vector<std::uint8_t> track;
     if (underAChord)
         for (std::uint8_t key = 36; key < 100; ++key) track.insert(track.end(), {0, 0x90, key, 100, 0, 0x91, key, 100});
     const std::size_t room = bytes - 22 - 13;
-    for (int i = 0; track.size() + 8 <= room; ++i) {
+    const int perMoment = PerMoment(kind, underAChord);
+    for (int i = 0; track.size() + 16 <= room; ++i) {
         const auto value = static_cast<std::uint8_t>(i % 128);
-        switch (kind) {
+        const std::size_t start = track.size();
+        Flood event = kind;
+        if (kind == Flood::Busiest)
+            event = i % perMoment < platform::kMaxSystemExclusiveAtOnce ? Flood::Resets : Flood::Notes;
+        switch (event) {
         case Flood::Notes: track.insert(track.end(), {0, 0x90, value, 100}); break;
         case Flood::ProgramChanges: track.insert(track.end(), {0, 0xc0, value}); break;
         case Flood::Pressure: track.insert(track.end(), {0, 0xd0, value}); break;
-        case Flood::Controllers: track.insert(track.end(), {0, 0xb0, static_cast<std::uint8_t>(1 + i % 31), value}); break;
+        case Flood::Controllers: track.insert(track.end(), {0, 0xb0, static_cast<std::uint8_t>(7 + i % 25), value}); break;
         case Flood::PitchBend: track.insert(track.end(), {0, 0xe0, value, 64}); break;
         case Flood::Sustain: track.insert(track.end(), {0, 0xb0, 64, static_cast<std::uint8_t>(i % 2 * 127)}); break;
         case Flood::DataEntry: track.insert(track.end(), {0, 0xb0, 6, static_cast<std::uint8_t>(i % 13)}); break;
@@ -170,7 +193,9 @@ std::vector<std::uint8_t> FloodOf(Flood kind, std::size_t bytes, bool underAChor
             break;
         case Flood::Text: track.insert(track.end(), {0, 0xff, 1, 0}); break;
         case Flood::Marker: track.insert(track.end(), {0, 0xff, 6, 0}); break;
+        case Flood::Busiest: break;
         }
+        if (i > 0 && i % perMoment == 0) track[start] = 48;  // 25 ms on, at 480 ticks a beat of half a second
         // Running status: the status byte once.
         if (i > 0 && kind <= Flood::DataEntry)
             track.erase(track.end() - (kind == Flood::ProgramChanges || kind == Flood::Pressure ? 2 : 3));
@@ -179,7 +204,7 @@ std::vector<std::uint8_t> FloodOf(Flood kind, std::size_t bytes, bool underAChor
 }
 
 // The audio thread's first buffer of a flood as large as allowed: the synthesiser reads the tune whole there and
-// hears its first tick. It must fit in the buffer's 23 ms of sound whatever the kind.
+// hears its first moment. It must fit in the buffer's 23 ms of sound whatever the kind, in any tune the check allows.
 void BM_FirstBuffer(benchmark::State& state, Flood kind, bool underAChord) {
     // The game's synthesiser: the soundfont, its samples read as the tune's instruments are pinned.
     static fluid_synth_t* synth = [] {
@@ -213,6 +238,11 @@ void BM_FirstBuffer(benchmark::State& state, Flood kind, bool underAChord) {
         state.ResumeTiming();
     }
     state.counters["longest_ms"] = longest;
+    platform::MidiMoment busiest;
+    state.counters["allowed"] = platform::CheckMidi(tune.data(), tune.size(), nullptr, &busiest) ==
+                                    platform::MidiFault::None &&
+                                busiest.notes <= platform::kMaxNotesAtOnce &&
+                                busiest.systemExclusive <= platform::kMaxSystemExclusiveAtOnce;
 }
 #define FIRST_BUFFER(name, kind)                                                                               \
     BENCHMARK_CAPTURE(BM_FirstBuffer, name, kind, false)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(     \
@@ -231,5 +261,6 @@ FIRST_BUFFER(resets, Flood::Resets);
 FIRST_BUFFER(tunings, Flood::Tunings);
 FIRST_BUFFER(text, Flood::Text);
 FIRST_BUFFER(marker, Flood::Marker);
+FIRST_BUFFER(busiest, Flood::Busiest);
 
 }  // namespace

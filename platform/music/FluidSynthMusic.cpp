@@ -96,11 +96,17 @@ struct Tune {
 Tune* TuneOf(MusicSegment* segment) { return static_cast<Tune*>(segment->native); }
 
 // The player spins for ever on a tune it cannot read or one that lasts no
-// time: only a tune that passes the check is read in.
+// time, and a tune too dense at one moment stalls the sound: only a tune that
+// passes the check is read in.
 bool ReadPlayableMidi(const std::string& path, std::vector<std::uint8_t>& bytes, TuneRefusal& refusal) {
     const bool read = ReadFilePrefix(path, kMaxTuneFileBytes + 1, bytes);
     refusal = read && bytes.size() > kMaxTuneFileBytes ? TuneRefusal::TooLarge : TuneRefusal::Unplayable;
-    if (read && bytes.size() <= kMaxTuneFileBytes && IsPlayableMidi(bytes.data(), bytes.size())) return true;
+    MidiMoment busiest;
+    if (read && bytes.size() <= kMaxTuneFileBytes &&
+        CheckMidi(bytes.data(), bytes.size(), nullptr, &busiest) == MidiFault::None) {
+        if (busiest.notes <= kMaxNotesAtOnce && busiest.systemExclusive <= kMaxSystemExclusiveAtOnce) return true;
+        refusal = TuneRefusal::TooDense;
+    }
     bytes.clear();
     return false;
 }

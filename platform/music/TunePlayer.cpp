@@ -1,21 +1,12 @@
 #include "TunePlayer.h"
 
+#include "MidiCheck.h"
+
 namespace platform {
 namespace {
 
 constexpr int kDrumChannel = 9;
 constexpr int kDrumBank = 128;
-
-// A controller whose last value at a tick is all that counts: not a bank or
-// parameter select, data entry, a pedal (whose order with notes counts) nor a
-// channel mode message.
-bool Settles(int control) {
-    switch (control) {
-    case 0: case 6: case 32: case 38: case 64: case 66: case 96: case 97: case 98: case 99: case 100: case 101:
-        return false;
-    default: return control < 120;
-    }
-}
 
 // What the synthesiser plays for a preset the soundfont lacks, as it picks it:
 // the standard kit for drums, else the bank-0 program, else the piano.
@@ -84,7 +75,7 @@ int TunePlayer::Hear(void* data, fluid_midi_event_t* event) {
                 return FLUID_OK;
             }
             if (control == 121) self.MakeWaiting(channel);  // the controllers' reset acts on what came before it
-            else if (Settles(control) && self.Wait(channel, control, fluid_midi_event_get_value(event)))
+            else if (ControllerSettles(control) && self.Wait(channel, control, fluid_midi_event_get_value(event)))
                 return FLUID_OK;
             break;
         }

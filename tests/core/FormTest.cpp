@@ -91,7 +91,7 @@ TEST_F(GameFixture, ATitleTuneOverTheSizeLimitClosesSayingItIsTooLarge) {
     form->FormShow();
     EXPECT_TRUE(video->application.Closed());
     EXPECT_EQ(FinishRunSays(), "Torvane: music: cannot load the tune " + (scratch / "Start.mid").string() +
-                                   " (too large: a tune may be at most 8 KiB)\n");
+                                   " (too large: a tune may be at most 512 KiB)\n");
 }
 
 TEST_F(GameFixture, WithoutRobotFourTheStartUpReportsEveryBufferThenCloses) {
