@@ -178,7 +178,9 @@ std::vector<std::uint8_t> FloodOf(Flood kind, std::size_t bytes, bool underAChor
         case Flood::Notes: track.insert(track.end(), {0, 0x90, value, 100}); break;
         case Flood::ProgramChanges: track.insert(track.end(), {0, 0xc0, value}); break;
         case Flood::Pressure: track.insert(track.end(), {0, 0xd0, value}); break;
-        case Flood::Controllers: track.insert(track.end(), {0, 0xb0, static_cast<std::uint8_t>(7 + i % 25), value}); break;
+        case Flood::Controllers:  // those that settle
+            track.insert(track.end(), {0, 0xb0, static_cast<std::uint8_t>(7 + i % 25), value});
+            break;
         case Flood::PitchBend: track.insert(track.end(), {0, 0xe0, value, 64}); break;
         case Flood::Sustain: track.insert(track.end(), {0, 0xb0, 64, static_cast<std::uint8_t>(i % 2 * 127)}); break;
         case Flood::DataEntry: track.insert(track.end(), {0, 0xb0, 6, static_cast<std::uint8_t>(i % 13)}); break;

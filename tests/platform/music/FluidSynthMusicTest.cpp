@@ -128,7 +128,8 @@ TEST(FluidSynthMusic, ATuneTooDenseAtOneMomentIsRefusedSayingSoAndOrdinaryMusicL
     std::vector<std::uint8_t> pressure, sustain;
     for (int i = 0; i < 4 * most; ++i) pressure.insert(pressure.end(), {0, 0xd0, static_cast<std::uint8_t>(i % 128)});
     EXPECT_TRUE(loads(TuneOf({pressure})));
-    for (int i = 0; i <= most; ++i) sustain.insert(sustain.end(), {0, 0xb0, 64, static_cast<std::uint8_t>(i % 2 * 127)});
+    for (int i = 0; i <= most; ++i)
+        sustain.insert(sustain.end(), {0, 0xb0, 64, static_cast<std::uint8_t>(i % 2 * 127)});
     EXPECT_FALSE(loads(TuneOf({sustain})));
 
     std::vector<std::uint8_t> resets;
