@@ -4,7 +4,9 @@
 // whatever the tune; the tune's instruments are read meanwhile on a thread of
 // their own, and the screen lasts a while before the next change.
 // Beside it, the two costs a tune's size sets: listing its instruments, and
-// the synthesiser's first buffer of it on the audio thread (23 ms of sound).
+// the synthesiser's first buffer of it on the audio thread (23 ms of sound), for each
+// kind of flood a tune can hold at its first tick.
+#include "MidiCheck.h"
 #include "Music.h"
 #include "MusicRender.h"
 #include "PlayerBackends.h"
@@ -39,16 +41,6 @@ std::vector<std::uint8_t> ProgramChanges(std::size_t bytes) {
     std::vector<std::uint8_t> track = {0, 0xc0, 0};
     for (int i = 1; track.size() + 2 + 13 <= bytes - 22; ++i)
         track.insert(track.end(), {0, static_cast<std::uint8_t>(i * 7 % 128)});
-    return Tune(track);
-}
-
-// Notes on every tick, four bytes an event.
-std::vector<std::uint8_t> Notes(std::size_t bytes) {
-    std::vector<std::uint8_t> track;
-    for (int i = 0; track.size() + 8 + 13 <= bytes - 22; ++i) {
-        const auto key = static_cast<std::uint8_t>(40 + i % 40);
-        track.insert(track.end(), {1, 0x90, key, 80, 1, 0x80, key, 0});
-    }
     return Tune(track);
 }
 
@@ -146,30 +138,131 @@ BENCHMARK(BM_ListInstruments)->Unit(benchmark::kMillisecond)->Arg(platform::kMax
 
 void Quiet(int, const char*, void*) {}
 
-// The audio thread's first buffer of a tune as large as allowed: the synthesiser reads it whole there.
-void BM_FirstBuffer(benchmark::State& state, bool programChanges) {
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, Quiet, nullptr);
-    fluid_settings_t* settings = new_fluid_settings();
-    platform::ConfigureMusicSynth(settings);
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    const std::vector<std::uint8_t> tune =
-        programChanges ? ProgramChanges(platform::kMaxTuneFileBytes) : Notes(platform::kMaxTuneFileBytes);
-    float out[2 * 1024];
+// A flood of one kind of event, by running status where there is one: the events a tune of `bytes` can hold most
+// of, each costing the synthesiser's reader and the audio thread's first buffer. Settings all at the tune's first
+// tick; events heard one by one and system-exclusive messages, which the tune check counts, as many at each moment
+// as it allows (a chord under the flood included), the moments 25 ms apart, so that the first buffer hears the
+// busiest moment allowed and reads the largest tune allowed. Sustain and data entry change what the synthesiser's
+// voices play, each one heard; so may a chord under a flood. The busiest: resets, then notes, as many as allowed.
+enum class Flood {
+    Notes, ProgramChanges, Pressure, Controllers, PitchBend, Sustain, DataEntry, Sysex, Resets, Tunings, Text, Marker,
+    Busiest
+};
+
+constexpr int kChordNotes = 128;
+
+// The events of the kind at one moment, and how many of them are notes.
+int PerMoment(Flood kind, bool underAChord) {
+    const int notes = platform::kMaxNotesAtOnce - (underAChord ? kChordNotes : 0);
+    switch (kind) {
+    case Flood::Notes: case Flood::Sustain: case Flood::DataEntry: return notes;
+    case Flood::Sysex: case Flood::Resets: case Flood::Tunings: return platform::kMaxSystemExclusiveAtOnce;
+    case Flood::Busiest: return platform::kMaxSystemExclusiveAtOnce + notes;
+    default: return INT32_MAX;
+    }
+}
+
+std::vector<std::uint8_t> FloodOf(Flood kind, std::size_t bytes, bool underAChord) {
+    std::vector<std::uint8_t> track;
+    if (underAChord)
+        for (std::uint8_t key = 36; key < 100; ++key) track.insert(track.end(), {0, 0x90, key, 100, 0, 0x91, key, 100});
+    const std::size_t room = bytes - 22 - 13;
+    const int perMoment = PerMoment(kind, underAChord);
+    for (int i = 0; track.size() + 16 <= room; ++i) {
+        const auto value = static_cast<std::uint8_t>(i % 128);
+        const std::size_t start = track.size();
+        Flood event = kind;
+        if (kind == Flood::Busiest)
+            event = i % perMoment < platform::kMaxSystemExclusiveAtOnce ? Flood::Resets : Flood::Notes;
+        switch (event) {
+        case Flood::Notes: track.insert(track.end(), {0, 0x90, value, 100}); break;
+        case Flood::ProgramChanges: track.insert(track.end(), {0, 0xc0, value}); break;
+        case Flood::Pressure: track.insert(track.end(), {0, 0xd0, value}); break;
+        case Flood::Controllers:  // those that settle
+            track.insert(track.end(), {0, 0xb0, static_cast<std::uint8_t>(7 + i % 25), value});
+            break;
+        case Flood::PitchBend: track.insert(track.end(), {0, 0xe0, value, 64}); break;
+        case Flood::Sustain: track.insert(track.end(), {0, 0xb0, 64, static_cast<std::uint8_t>(i % 2 * 127)}); break;
+        case Flood::DataEntry: track.insert(track.end(), {0, 0xb0, 6, static_cast<std::uint8_t>(i % 13)}); break;
+        case Flood::Sysex: track.insert(track.end(), {0, 0xf0, 2, 0x7d, 0xf7}); break;
+        case Flood::Resets:  // General MIDI on and GS reset in turn
+            if (i % 2) track.insert(track.end(), {0, 0xf0, 5, 0x7e, 0x7f, 9, 1, 0xf7});
+            else track.insert(track.end(), {0, 0xf0, 10, 0x41, 0x10, 0x42, 0x12, 0x40, 0, 0x7f, 0, 0x41, 0xf7});
+            break;
+        case Flood::Tunings:  // one key of a tuning retuned, in real time
+            track.insert(track.end(), {0, 0xf0, 11, 0x7f, 0x7f, 8, 2, static_cast<std::uint8_t>(i % 128 / 8), 1, value,
+                                       value, 0, 0, 0xf7});
+            break;
+        case Flood::Text: track.insert(track.end(), {0, 0xff, 1, 0}); break;
+        case Flood::Marker: track.insert(track.end(), {0, 0xff, 6, 0}); break;
+        case Flood::Busiest: break;
+        }
+        if (i > 0 && i % perMoment == 0) track[start] = 48;  // 25 ms on, at 480 ticks a beat of half a second
+        // Running status: the status byte once.
+        if (i > 0 && kind <= Flood::DataEntry)
+            track.erase(track.end() - (kind == Flood::ProgramChanges || kind == Flood::Pressure ? 2 : 3));
+    }
+    return Tune(track);
+}
+
+// The audio thread's first buffer of a flood as large as allowed: the synthesiser reads the tune whole there and
+// hears its first moment. It must fit in the buffer's 23 ms of sound whatever the kind, in any tune the check allows.
+void BM_FirstBuffer(benchmark::State& state, Flood kind, bool underAChord) {
+    // The game's synthesiser: the soundfont, its samples read as the tune's instruments are pinned.
+    static fluid_synth_t* synth = [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, Quiet, nullptr);
+        fluid_settings_t* settings = new_fluid_settings();
+        platform::ConfigureMusicSynth(settings);
+        fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+        fluid_synth_t* made = new_fluid_synth(settings);
+        fluid_synth_sfload(made, platform::kMusicSoundFont, 1);
+        return made;
+    }();
+    const std::vector<std::uint8_t> tune = FloodOf(kind, static_cast<std::size_t>(state.range(0)) << 10, underAChord);
+    platform::PinTunePresets(synth, tune.data(), tune.size());
+    std::int16_t out[2 * 1024];
+    double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto player = std::make_unique<platform::TunePlayer>(synth, tune, 1);
+        platform::MusicStream stream;
+        stream.Start(std::make_unique<platform::TunePlayer>(synth, tune, 1), true);
+        const auto start = std::chrono::steady_clock::now();
         state.ResumeTiming();
-        fluid_synth_write_float(synth, 1024, out, 0, 2, out, 1, 2);
+        platform::RenderMusic(synth, stream, out, 1024);
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, took.count());
         state.PauseTiming();
-        player.reset();
+        stream.tune.reset();
         fluid_synth_system_reset(synth);
+        float quiet[2 * 1024];
+        for (int block = 0; block < 16; ++block) fluid_synth_write_float(synth, 1024, quiet, 0, 2, quiet, 1, 2);
         state.ResumeTiming();
     }
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
+    state.counters["longest_ms"] = longest;
+    platform::MidiMoment busiest;
+    state.counters["allowed"] = platform::CheckMidi(tune.data(), tune.size(), nullptr, &busiest) ==
+                                    platform::MidiFault::None &&
+                                busiest.notes <= platform::kMaxNotesAtOnce &&
+                                busiest.systemExclusive <= platform::kMaxSystemExclusiveAtOnce;
 }
-BENCHMARK_CAPTURE(BM_FirstBuffer, program_changes, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FirstBuffer, notes, false)->Unit(benchmark::kMillisecond);
+#define FIRST_BUFFER(name, kind)                                                                               \
+    BENCHMARK_CAPTURE(BM_FirstBuffer, name, kind, false)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(     \
+        platform::kMaxTuneFileKiB);                                                                            \
+    BENCHMARK_CAPTURE(BM_FirstBuffer, name##_under_a_chord, kind, true)                                        \
+        ->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(platform::kMaxTuneFileKiB)
+FIRST_BUFFER(notes, Flood::Notes);
+FIRST_BUFFER(program_changes, Flood::ProgramChanges);
+FIRST_BUFFER(pressure, Flood::Pressure);
+FIRST_BUFFER(controllers, Flood::Controllers);
+FIRST_BUFFER(pitch_bend, Flood::PitchBend);
+FIRST_BUFFER(sustain, Flood::Sustain);
+FIRST_BUFFER(data_entry, Flood::DataEntry);
+FIRST_BUFFER(sysex, Flood::Sysex);
+FIRST_BUFFER(resets, Flood::Resets);
+FIRST_BUFFER(tunings, Flood::Tunings);
+FIRST_BUFFER(text, Flood::Text);
+FIRST_BUFFER(marker, Flood::Marker);
+FIRST_BUFFER(busiest, Flood::Busiest);
 
 }  // namespace

@@ -11,17 +11,27 @@ namespace platform {
 struct MusicSegment;       // a loaded tune
 struct MusicSegmentState;  // the state of one play of a tune
 
-// The largest tune file loaded. The synthesiser reads a tune on the audio
-// thread as it starts, and again each time it loops: past this size the
-// reading of a tune dense with events (program changes, two bytes each)
-// overruns the mixer's 23 ms buffer and the sound stalls.
+// The largest tune file loaded. The synthesiser reads a tune whole on the
+// audio thread as it starts, and again each time it loops, in the mixer's
+// first 23 ms buffer: at this size the densest tune the check allows takes
+// about half of it, and beyond, the reading alone could stall the sound.
+// Most songs are 20-200 KiB; the game's tunes are up to 7 KiB.
 inline constexpr int kMaxTuneFileKiB = 512;
 inline constexpr std::size_t kMaxTuneFileBytes = std::size_t{kMaxTuneFileKiB} << 10;
+
+// The most notes (struck or released, with the pedals and other events the
+// synthesiser hears one by one), and the most system-exclusive messages
+// (resets among them), a tune may have within one audio buffer's time: each
+// costs the audio thread as it is heard; a flood of settings at one tick is
+// merged. Real tunes strike a few dozen notes at once.
+inline constexpr int kMaxNotesAtOnce = 1024;
+inline constexpr int kMaxSystemExclusiveAtOnce = 128;
 
 // Why the last tune was not loaded.
 enum class TuneRefusal {
     Unplayable,  // missing, unreadable, or not a Standard MIDI File this back end plays to its end
     TooLarge,    // over kMaxTuneFileBytes
+    TooDense,    // more notes or system-exclusive messages at one moment than kMax...AtOnce
 };
 
 class Music {
@@ -37,8 +47,9 @@ public:
     virtual void SetSearchDirectory(const std::string& directory) = 0;
     virtual bool AddDefaultPort() { return true; }
 
-    // Null when the file is missing, too large (over kMaxTuneFileBytes) or not
-    // a tune this back end can play to its end; LastRefusal says which.
+    // Null when the file is missing, too large (over kMaxTuneFileBytes), too
+    // dense at one moment, or not a tune this back end can play to its end;
+    // LastRefusal says which.
     virtual MusicSegment* LoadSegment(const std::string& fileName) = 0;
     virtual TuneRefusal LastRefusal() const { return TuneRefusal::Unplayable; }
     // A back end whose synthesiser holds every instrument has nothing to mark or download.

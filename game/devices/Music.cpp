@@ -41,6 +41,11 @@ void TForm1::MakeSegment(const char* fileName) {
     if (m.musicLoader && !m.MusicSegment && Service(devices).LastRefusal() == platform::TuneRefusal::TooLarge)
         return CloseFormOnError("music: cannot load the tune %s%s%s (too large: a tune may be at most %d KiB)",
                                 m.searchDirectory.c_str(), slash, fileName, platform::kMaxTuneFileKiB);
+    if (m.musicLoader && !m.MusicSegment && Service(devices).LastRefusal() == platform::TuneRefusal::TooDense)
+        return CloseFormOnError("music: cannot load the tune %s%s%s (too dense to play: at most %d notes and %d "
+                                "system-exclusive messages play within 23 ms)",
+                                m.searchDirectory.c_str(), slash, fileName, platform::kMaxNotesAtOnce,
+                                platform::kMaxSystemExclusiveAtOnce);
     if (!m.MusicSegment)
         return CloseFormOnError("music: cannot load the tune %s%s%s (missing or not a playable MIDI file; tunes are "
                                 "looked up in the folder the game was started from)",

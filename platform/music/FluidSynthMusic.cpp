@@ -96,11 +96,17 @@ struct Tune {
 Tune* TuneOf(MusicSegment* segment) { return static_cast<Tune*>(segment->native); }
 
 // The player spins for ever on a tune it cannot read or one that lasts no
-// time: only a tune that passes the check is read in.
+// time, and a tune too dense at one moment stalls the sound: only a tune that
+// passes the check is read in.
 bool ReadPlayableMidi(const std::string& path, std::vector<std::uint8_t>& bytes, TuneRefusal& refusal) {
     const bool read = ReadFilePrefix(path, kMaxTuneFileBytes + 1, bytes);
     refusal = read && bytes.size() > kMaxTuneFileBytes ? TuneRefusal::TooLarge : TuneRefusal::Unplayable;
-    if (read && bytes.size() <= kMaxTuneFileBytes && IsPlayableMidi(bytes.data(), bytes.size())) return true;
+    MidiMoment busiest;
+    if (read && bytes.size() <= kMaxTuneFileBytes &&
+        CheckMidi(bytes.data(), bytes.size(), nullptr, &busiest) == MidiFault::None) {
+        if (busiest.notes <= kMaxNotesAtOnce && busiest.systemExclusive <= kMaxSystemExclusiveAtOnce) return true;
+        refusal = TuneRefusal::TooDense;
+    }
     bytes.clear();
     return false;
 }
@@ -206,9 +212,10 @@ private:
     // the other, while the audio thread renders nothing: the last tune freed
     // (a large one holds a quarter of a million events) and the synthesiser
     // reset, then the samples of the next tune's instruments read (and the
-    // soundfont, for the first) and its player made. No frame waits for them;
-    // the tune is heard a moment after the stage change instead (0.15 s for
-    // one naming every instrument, nothing for instruments already in).
+    // soundfont, for the first), its opening heard ahead for its loudness and
+    // its player made. No frame waits for them; the tune is heard a moment
+    // after the stage change instead (0.15 s for one naming every instrument,
+    // 20-40 ms for the game's own tunes, under 0.25 s for the loudest).
     void SwitchTo(std::shared_ptr<const std::vector<std::uint8_t>> next, std::uint32_t repeats) {
         const unsigned job = ++jobs_;  // a tune still being started is not started
         std::unique_ptr<TunePlayer> last;
@@ -235,13 +242,14 @@ private:
             if (!synth) return;
             const auto dropped = [&] { return jobs_ != job; };
             PinTunePresets(synth, next->data(), next->size(), dropped);
+            const float loudness = HearOpening(synth, *next, plays, endless, dropped);
             if (dropped()) return;
             auto tune = std::make_unique<TunePlayer>(synth, *next, plays);
             if (!tune->Player()) return;
             std::lock_guard lock(mixing_);
             if (dropped()) return;
             synthesiserSpoke = false;
-            stream_.Start(std::move(tune), endless);
+            stream_.Start(std::move(tune), endless, loudness);
         });
     }
 

@@ -20,6 +20,28 @@ enum class MidiFault {
     NoTime,     // no tracks, or every track ends at tick 0
 };
 
+// The most events the synthesiser hears one by one (notes struck and
+// released, pedals, channel modes, and of a controller's, pressure's or
+// bend's values at a tick on a channel those the player makes), and the most
+// system-exclusive messages, within one audio buffer's time of the tune (1024
+// frames at 44.1 kHz, at the tune's own tempo): each costs the audio thread
+// as it is heard, so a tune too dense there stalls the sound.
+struct MidiMoment {
+    int notes = 0;
+    int systemExclusive = 0;
+};
+
+// A controller whose last value at a tick is all that counts: not a bank or
+// parameter select, data entry, a pedal (whose order with notes counts) nor a
+// channel mode message.
+inline bool ControllerSettles(int control) {
+    switch (control) {
+    case 0: case 6: case 32: case 38: case 64: case 66: case 96: case 97: case 98: case 99: case 100: case 101:
+        return false;
+    default: return control < 120;
+    }
+}
+
 // A channel message as the synthesiser's reader hands it to its player.
 struct MidiMessage {
     int track;                   // from 0, in the file's order
@@ -37,8 +59,10 @@ protected:
 };
 
 // Reads the file as the synthesiser does; `listener`, if any, hears every
-// channel message read before the verdict, a fault included.
-MidiFault CheckMidi(const std::uint8_t* data, std::size_t size, MidiListener* listener = nullptr);
+// channel message read before the verdict, a fault included; `busiest`, if
+// any, gets the tune's busiest moment when it plays.
+MidiFault CheckMidi(const std::uint8_t* data, std::size_t size, MidiListener* listener = nullptr,
+                    MidiMoment* busiest = nullptr);
 inline bool IsPlayableMidi(const std::uint8_t* data, std::size_t size) { return CheckMidi(data, size) == MidiFault::None; }
 
 }  // namespace platform

@@ -25,6 +25,33 @@ MusicLimiter::MusicLimiter(int rate)
       rise_(1 - std::exp(-kBlockFrames / (kRiseSeconds * static_cast<float>(rate)))),
       fall_(1 - std::exp(-kBlockFrames / (kFallSeconds * static_cast<float>(rate)))) {}
 
+void MusicLimiter::Reset(float loudness) {
+    gain_ = 1;
+    loudness_ = loudness;
+    heard_ = loudness > kSilencePower ? kHeardEnough : 0;  // followed at the follower's own pace from the start
+}
+
+float LoudnessOfOpening(std::vector<float> stereo, int rate) {
+    double sum = 0;
+    long blocks = 0;
+    for (std::size_t first = 0; first < stereo.size(); first += 2 * kBlockFrames) {
+        const std::size_t end = std::min(stereo.size(), first + 2 * kBlockFrames);
+        float power = 0;
+        for (std::size_t i = first; i < end; ++i) power += stereo[i] * stereo[i];
+        power /= static_cast<float>(end - first);
+        if (blocks == 0 && power <= kSilencePower) continue;
+        sum += power;
+        ++blocks;
+    }
+    MusicLimiter follower(rate);
+    follower.Reset(blocks ? static_cast<float>(sum / static_cast<double>(blocks)) : 0.0f);
+    // Twice over, so it ends about where the follower settles on a steady tune.
+    std::vector<float> again = stereo;
+    follower.Apply(stereo.data(), static_cast<int>(stereo.size() / 2));
+    follower.Apply(again.data(), static_cast<int>(again.size() / 2));
+    return follower.loudness_;
+}
+
 void MusicLimiter::Apply(float* stereo, int frames) {
     for (int first = 0; first < frames; first += kBlockFrames) {
         const int count = std::min(frames - first, kBlockFrames);

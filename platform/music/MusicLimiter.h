@@ -6,6 +6,8 @@
 // can put its tunes through it.
 #pragma once
 
+#include <vector>
+
 namespace platform {
 
 // The ceiling of the music stream: -12 dB, 3 dB above the game's loudest tune.
@@ -23,10 +25,11 @@ public:
     explicit MusicLimiter(int rate);  // frames a second
 
     void Apply(float* stereo, int frames);
-    // A new tune: its loudness is learnt again from its own first notes, so it
-    // opens at the level it keeps, neither turned down for the last tune nor
-    // blaring while its loudness is followed up from silence.
-    void Reset() { gain_ = 1, loudness_ = 0, heard_ = 0; }
+    // A new tune, nothing of the last one's gain. Given its loudness as its
+    // opening shows it (LoudnessOfOpening), it opens at the level it keeps;
+    // else that is learnt from its own first notes, neither blaring while it
+    // is followed up from silence nor turned down for the last tune.
+    void Reset(float loudness = 0);
 
 private:
     float releasePerFrame_;     // the gain's recovery, a factor a frame
@@ -34,6 +37,14 @@ private:
     float gain_ = 1;
     float loudness_ = 0;        // mean square, followed slowly
     int heard_ = 0;             // blocks since the tune's first sound
+
+    friend float LoudnessOfOpening(std::vector<float> stereo, int rate);
 };
+
+// The loudness the limiter holds once a tune has played on, as the tune's
+// first seconds (from its start) show it: their plain mean, so a loud first
+// beat counts no more than its share, then followed over them as the limiter
+// follows (twice), since the follower leans to the louder blocks.
+float LoudnessOfOpening(std::vector<float> stereo, int rate);
 
 }  // namespace platform

@@ -10,8 +10,10 @@
 #include <fluidsynth.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -35,14 +37,21 @@ struct MusicStream {
     MusicFade fade;
     MusicLimiter limiter{kSdlAudioRate};
 
-    // A new tune, at its own level: nothing of the last one's fade or loudness.
-    void Start(std::unique_ptr<TunePlayer> next, bool loops) {
+    // A new tune, at its own level: nothing of the last one's fade or loudness;
+    // `loudness` is what HearOpening heard of it, if anything.
+    void Start(std::unique_ptr<TunePlayer> next, bool loops, float loudness = 0) {
         tune = std::move(next);
         endless = loops;
         fade = {};
-        limiter.Reset();
+        limiter.Reset(loudness);
     }
 };
+
+// The tune's loudness as its first seconds show it (LoudnessOfOpening), played
+// ahead of its start on the synthesiser, which nothing else may play meanwhile
+// and which is reset after. Zero when cancelled or the tune cannot be played.
+float HearOpening(fluid_synth_t* synth, const std::vector<std::uint8_t>& tune, int plays, bool endless,
+                      const std::function<bool()>& cancelled = [] { return false; });
 
 // Renders `frames` stereo frames of the synthesiser, as the stream's tune drives it, into `out`.
 void RenderMusic(fluid_synth_t* synth, MusicStream& stream, std::int16_t* out, int frames);

@@ -1,5 +1,7 @@
 #include "TunePlayer.h"
 
+#include "MidiCheck.h"
+
 namespace platform {
 namespace {
 
@@ -53,29 +55,86 @@ int TunePlayer::Hear(void* data, fluid_midi_event_t* event) {
     // Each play starts on a reset synthesiser: nothing of the last play waits.
     const int tick = fluid_player_get_current_tick(self.player_);
     if (tick < self.lastTick_) {
-        for (int channel = 0; channel < 16; ++channel) self.banks_[channel] = 0, self.waiting_[channel] = {};
+        for (int channel = 0; channel < 16; ++channel)
+            self.banks_[channel] = 0, self.waiting_[channel] = {}, self.settings_[channel] = {};
+        self.anyWaiting_ = false;
+    } else if (tick > self.lastTick_) {
+        self.MakeWaiting();
     }
     self.lastTick_ = tick;
 
     const int channel = fluid_midi_event_get_channel(event);
-    if (channel >= 0 && channel < 16) {
-        switch (fluid_midi_event_get_type(event)) {
-        case 0xB0:
+    const int type = fluid_midi_event_get_type(event);
+    if (channel >= 0 && channel < 16 && type >= 0x80 && type < 0xF0) {
+        switch (type) {
+        case 0xB0: {
+            const int control = fluid_midi_event_get_control(event);
             // Kept here alone, so the synthesiser's bank is the one of the preset it plays.
-            if (fluid_midi_event_get_control(event) != 0) break;
-            self.banks_[channel] = fluid_midi_event_get_value(event);
-            return FLUID_OK;
+            if (control == 0) {
+                self.banks_[channel] = fluid_midi_event_get_value(event);
+                return FLUID_OK;
+            }
+            if (control == 121) self.MakeWaiting(channel);  // the controllers' reset acts on what came before it
+            else if (ControllerSettles(control) && self.Wait(channel, control, fluid_midi_event_get_value(event)))
+                return FLUID_OK;
+            break;
+        }
+        case 0xD0:
+            if (self.Wait(channel, kPressure, fluid_midi_event_get_program(event))) return FLUID_OK;
+            break;
+        case 0xE0:
+            if (self.Wait(channel, kBend, fluid_midi_event_get_pitch(event))) return FLUID_OK;
+            break;
         case 0xC0:
             self.waiting_[channel] = {channel == kDrumChannel ? kDrumBank : self.banks_[channel],
                                       fluid_midi_event_get_program(event)};
             return FLUID_OK;
-        case 0x90:
-            if (fluid_midi_event_get_velocity(event) > 0) self.Select(channel);
+        default:
+            // A note or key pressure hears the channel as the tune left it.
+            self.MakeWaiting(channel);
+            if (type == 0x90 && fluid_midi_event_get_velocity(event) > 0) self.Select(channel);
             break;
-        default: break;
         }
+    } else if (type == 0xF0) {
+        self.MakeWaiting();  // a system exclusive message may reset any channel
     }
     return fluid_synth_handle_midi_event(self.synth_, event);
+}
+
+bool TunePlayer::Wait(int channel, int setting, int value) {
+    Waiting& waiting = settings_[channel];
+    if (waiting.heardAt[setting] != lastTick_ + 1) {
+        waiting.heardAt[setting] = lastTick_ + 1;
+        return false;
+    }
+    waiting.value[setting] = value + 1;
+    waiting.any = anyWaiting_ = true;
+    return true;
+}
+
+void TunePlayer::Flush() {
+    // A play that started again since left nothing to make: the synthesiser was reset.
+    if (player_ && fluid_player_get_current_tick(player_) >= lastTick_) MakeWaiting();
+}
+
+void TunePlayer::MakeWaiting() {
+    if (!anyWaiting_) return;
+    anyWaiting_ = false;
+    for (int channel = 0; channel < 16; ++channel) MakeWaiting(channel);
+}
+
+void TunePlayer::MakeWaiting(int channel) {
+    Waiting& waiting = settings_[channel];
+    if (!waiting.any) return;
+    waiting.any = false;
+    for (int setting = 0; setting < kSettings; ++setting) {
+        const int value = waiting.value[setting] - 1;
+        if (value < 0) continue;
+        waiting.value[setting] = 0;
+        if (setting == kPressure) fluid_synth_channel_pressure(synth_, channel, value);
+        else if (setting == kBend) fluid_synth_pitch_bend(synth_, channel, value);
+        else fluid_synth_cc(synth_, channel, setting, value);
+    }
 }
 
 void TunePlayer::Select(int channel) {

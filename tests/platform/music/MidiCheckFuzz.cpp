@@ -10,7 +10,9 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    const platform::MidiFault fault = platform::CheckMidi(bytes, size);
+    platform::MidiMoment busiest;  // counted as the game loads a tune, whatever the file
+    const platform::MidiFault fault = platform::CheckMidi(bytes, size, nullptr, &busiest);
+    if (busiest.notes < 0 || busiest.systemExclusive < 0) std::abort();
     // FluidSynth's reader never takes such a file, and may loop for ever on it.
     if (fault == platform::MidiFault::NotATrack) return 0;
 

@@ -94,6 +94,52 @@ TEST(MusicLevel, TheLoudestTuneNeverClipsWhileTheGameTunesKeepTheirLevel) {
     EXPECT_LE(loudHeard.rmsDb, loudestGameTune + 3.0);
 }
 
+// Each second's level in dB, and the limiter's gain on it, of the first
+// `seconds` of the tune looped, started as the game starts it: its opening
+// heard ahead.
+struct Seconds {
+    std::vector<double> levelDb, gainDb;
+};
+Seconds EachSecond(const std::vector<std::uint8_t>& tune, int seconds) {
+    fluid_synth_t* synth = SoundFontSynth();
+    platform::MusicStream stream;
+    const float loudness = platform::HearOpening(synth, tune, 1, true);
+    stream.Start(std::make_unique<platform::TunePlayer>(synth, tune, 1), true, loudness);
+    std::vector<double> in(seconds), out(seconds);
+    float raw[2 * 256], limited[2 * 256];
+    for (int frame = 0; frame < seconds * 44100; frame += 256) {
+        fluid_player_set_loop(stream.tune->Player(), 1);
+        fluid_synth_write_float(synth, 256, raw, 0, 2, raw, 1, 2);
+        std::copy(std::begin(raw), std::end(raw), limited);
+        stream.limiter.Apply(limited, 256);
+        for (int i = 0; i < 2 * 256; ++i) in[frame / 44100] += raw[i] * raw[i], out[frame / 44100] += limited[i] * limited[i];
+    }
+    stream.tune.reset();
+    fluid_synth_system_reset(synth);
+    Seconds each;
+    for (int second = 0; second < seconds; ++second) {
+        each.levelDb.push_back(10 * std::log10(out[second] / (2 * 44100)));
+        each.gainDb.push_back(10 * std::log10(out[second] / in[second]));
+    }
+    return each;
+}
+
+// The game's tunes open at the level they keep, a loud first beat and all
+// (the limiter's gain on their first second is that on their tenth), and the
+// loudest tune opens no louder than it plays on.
+TEST(MusicLevel, TunesOpenAtTheLevelTheyKeep) {
+    if (!SoundFontSynth()) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
+    for (const char* name : {"Start.mid", "Select.mid", "Fighting1.mid", "Fighting2.mid", "Fighting3.mid"}) {
+        std::ifstream in(std::string(VORNTAK_RUN_DIR) + "/" + name, std::ios::binary);
+        const std::vector<std::uint8_t> tune{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(tune.empty()) << name;
+        const Seconds game = EachSecond(tune, 10);
+        EXPECT_NEAR(game.gainDb[0], game.gainDb[9], 1.0) << name;
+    }
+    const Seconds loud = EachSecond(LoudestTune(), 10);
+    EXPECT_LE(loud.levelDb[0], loud.levelDb[9] + 0.25);
+}
+
 // The stream starts each tune afresh: a quiet tune after a loud one is not turned down.
 TEST(MusicLevel, AQuietTuneAfterALoudOneStartsAtItsOwnLevel) {
     if (!SoundFontSynth()) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;

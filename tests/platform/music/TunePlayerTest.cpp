@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -75,6 +76,36 @@ TEST(TunePlayer, OnlyTheProgramChangeANoteNeedsIsMade) {
     renderTo(1.25);  // half the second play's first beat
     EXPECT_EQ(ProgramOf(synth, 0), std::make_pair(0, 40));
     EXPECT_EQ(ProgramOf(synth, 3), std::make_pair(0, 0));
+    fluid_synth_system_reset(synth);
+}
+
+// A flood of settings at one tick leaves each channel as the last of them
+// set it, before its next note and at the tune's last tick too.
+TEST(TunePlayer, SettingsFloodedAtOneTickEndAtTheirLastValues) {
+    fluid_synth_t* synth = SoundFontSynth();
+    if (!synth) GTEST_SKIP() << "no soundfont at " << platform::kMusicSoundFont;
+    const std::vector<std::uint8_t> tune = SmfOfTrack({
+        0, 0xe1, 0, 10, 0, 0, 20, 0, 0, 100,           // pitch bends
+        0, 0xb1, 7, 10, 0, 7, 90, 0, 1, 30, 0, 7, 60,  // volume, modulation, volume
+        0, 0xd1, 10, 0, 70,                            // channel pressure
+        0, 0x91, 60, 100, 0, 0xe1, 0, 50, 0, 0xd1, 90,
+        0x83, 0x60, 0x81, 60, 0, 0, 0xb1, 7, 20, 0, 7, 110});  // the last tick's
+    platform::MusicStream stream;
+    stream.Start(std::make_unique<platform::TunePlayer>(synth, tune, 1), false);
+    std::int16_t out[2 * 64];
+    const auto value = [&](int control) {
+        int got = -1;
+        if (control < 0) fluid_synth_get_pitch_bend(synth, 1, &got);
+        else fluid_synth_get_cc(synth, 1, control, &got);
+        return got;
+    };
+    platform::RenderMusic(synth, stream, out, 64);
+    EXPECT_EQ(value(-1), 50 << 7);
+    EXPECT_EQ(value(7), 60);
+    EXPECT_EQ(value(1), 30);
+    for (int frame = 0; frame < 44100; frame += 64) platform::RenderMusic(synth, stream, out, 64);
+    EXPECT_EQ(value(7), 110);
+    stream.tune.reset();
     fluid_synth_system_reset(synth);
 }
 
