@@ -148,19 +148,49 @@ VORNTAK_AVX2 std::size_t AcrossAvx2(const std::uint32_t* in, const Tap* columns,
     return x;
 }
 
+// Two rows stretched across, so opaque (and so is their mix), the weight
+// under 256: the pixels go in unsigned against signed weights, 128 - h
+// fitting a byte, and their sum (under 2^15) times 256 rounded at bit 15 is
+// the + 64 >> 7: no bias to add or take off, nor opacity to set.
+// kStream: `out` is the target, written past the cache from where it lines
+// up with 32 bytes (the caller mixes the pixels before that).
+template <bool kStream = false>
 VORNTAK_AVX2 std::size_t MixAvx2(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight,
                                  std::uint32_t* out, std::size_t x, std::size_t width) {
     const std::uint32_t half = weight / 2;
     const __m256i weights = _mm256_set1_epi16(static_cast<short>(half << 8 | (128 - half)));  // upper's, then lower's
-    const __m256i bias = _mm256_set1_epi8(-128), opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+    const __m256i round = _mm256_set1_epi16(256);
     for (; x + 8 <= width; x += 8) {
-        const __m256i a = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + x)), bias);
-        const __m256i b = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + x)), bias);
-        const __m256i low = Unbiased(_mm256_maddubs_epi16(weights, _mm256_unpacklo_epi8(a, b)));
-        const __m256i high = Unbiased(_mm256_maddubs_epi16(weights, _mm256_unpackhi_epi8(a, b)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + x));
+        const __m256i low = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), weights), round);
+        const __m256i high = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), weights), round);
+        const __m256i eight = _mm256_packus_epi16(low, high);
+        if constexpr (kStream) {
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), eight);
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), eight);
+        }
     }
     return x;
+}
+
+// A finished row streamed into the target, 32 bytes a store.
+VORNTAK_AVX2 void PutAvx2(const std::uint32_t* row, std::uint32_t* out, std::size_t width) {
+    std::size_t x = 0;
+    for (; x < width && reinterpret_cast<std::uintptr_t>(out + x) % 32; ++x) out[x] = row[x];
+    for (; x + 16 <= width; x += 16) {
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x + 8),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + 8)));
+    }
+    if (x + 8 <= width) {
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
+        x += 8;
+    }
+    for (; x < width; ++x) out[x] = row[x];
 }
 #endif
 
@@ -168,6 +198,9 @@ VORNTAK_AVX2 std::size_t MixAvx2(const std::uint32_t* upper, const std::uint32_t
 // the display server reads and we never do: the wide paths write it past the
 // cache, sparing the reads of the lines they overwrite.
 void Put(const std::uint32_t* row, std::uint32_t* out, std::size_t width, LinearStretch::Path path) {
+#if defined(VORNTAK_STRETCH_AVX2)
+    if (path == LinearStretch::Path::kAvx2) return PutAvx2(row, out, width);
+#endif
 #if defined(__SSE2__)
     if (path != LinearStretch::Path::kPlain) {
         std::size_t x = 0;
@@ -369,13 +402,26 @@ void LinearStretch::Run(const void* source, int sourcePitch, void* target, int t
             }
         }
         made = Across(source, sourcePitch, tap.first);
-        // Any mix of a row with itself is that row.
-        if (tap.weight && !SameAsAbove(source, sourcePitch, tap.first + 1)) {
+        // Any mix of a row with itself is that row, and all of the lower one is that one.
+        if (tap.weight == 256) {
+            made = Across(source, sourcePitch, tap.first + 1);
+        } else if (tap.weight && !SameAsAbove(source, sourcePitch, tap.first + 1)) {
             const std::uint32_t* upper = made;
             const std::uint32_t* lower = Across(source, sourcePitch, tap.first + 1);
             std::uint32_t* mixed = mixed_.data();
             std::size_t x = from_;
 #if defined(VORNTAK_STRETCH_AVX2)
+            // Mixed straight into the target where no row after it is the same.
+            const bool alone = t + 1 == last || rows_[static_cast<std::size_t>(t) + 1].first != tap.first ||
+                               rows_[static_cast<std::size_t>(t) + 1].weight != tap.weight;
+            if (path_ == Path::kAvx2 && alone) {
+                while (x < width && reinterpret_cast<std::uintptr_t>(out + x) % 32)
+                    x = MixPlain(upper, lower, tap.weight, out, x, x + 1);
+                x = MixAvx2<true>(upper, lower, tap.weight, out, x, width);
+                MixPlain(upper, lower, tap.weight, out, x, width);
+                made = nullptr;
+                continue;
+            }
             if (path_ == Path::kAvx2) x = MixAvx2(upper, lower, tap.weight, mixed, x, width);
 #endif
 #if defined(__SSE2__)
