@@ -118,18 +118,23 @@ VORNTAK_AVX2 inline __m256i AcrossFour(const std::uint32_t* in, const Tap* colum
 
 // Eight pixels whose pairs all lie in the eight source pixels from `near.base`
 // (most, stretched larger): one load, each pair's two pixels picked from it.
+// No weight reaches 128 there, so the pixels go in unsigned against signed
+// weights, and the sum times 256 rounded at bit 15 is the + 64 >> 7.
 // Unpacked, the lanes hold pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, packed back in order.
+VORNTAK_AVX2 inline __m256i Picked(__m256i source, const std::int32_t* at) {
+    return _mm256_permutevar8x32_epi32(source, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+}
+
+VORNTAK_AVX2 inline __m256i Mixed(__m256i pairs, const std::uint8_t* weights) {
+    const __m256i sums = _mm256_maddubs_epi16(pairs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
+    return _mm256_mulhrs_epi16(sums, _mm256_set1_epi16(256));
+}
+
 VORNTAK_AVX2 inline __m256i AcrossNear(const std::uint32_t* in, const LinearStretch::Near& near) {
     const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + near.base));
-    const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(near.left));
-    const __m256i bias = _mm256_set1_epi8(-128);
-    const __m256i a = _mm256_xor_si256(_mm256_permutevar8x32_epi32(source, left), bias);
-    const __m256i right = _mm256_add_epi32(left, _mm256_set1_epi32(1));
-    const __m256i b = _mm256_xor_si256(_mm256_permutevar8x32_epi32(source, right), bias);
-    const auto* halves = reinterpret_cast<const __m256i*>(near.halves);
-    const __m256i low = Unbiased(_mm256_maddubs_epi16(_mm256_loadu_si256(halves), _mm256_unpacklo_epi8(a, b)));
-    const __m256i high = Unbiased(_mm256_maddubs_epi16(_mm256_loadu_si256(halves + 1), _mm256_unpackhi_epi8(a, b)));
-    return _mm256_packus_epi16(low, high);
+    const __m256i a = Picked(source, near.left), b = Picked(source, near.right);
+    return _mm256_packus_epi16(Mixed(_mm256_unpacklo_epi8(a, b), near.halves),
+                               Mixed(_mm256_unpackhi_epi8(a, b), near.halves + 32));
 }
 
 // Otherwise the packed result's quarters are x, x+1 | x+4, x+5 | x+2, x+3 | x+6, x+7: put back in order.
@@ -300,12 +305,16 @@ bool LinearStretch::Prepare(int sourceWidth, int sourceHeight, int targetWidth, 
         if (!fits) continue;
         near.base = base;
         for (int i = 0; i < 8; ++i) {
-            near.left[i] = tap[i].first - base;
+            const int first = tap[i].first - base;
+            near.left[i] = tap[i].weight == 256 ? first + 1 : first;
+            near.right[i] = tap[i].weight == 0 ? first : first + 1;
             // The order the pairs are unpacked in: pixels 0, 1, 4, 5, then 2, 3, 6, 7.
             static constexpr int kUnpacked[8] = {0, 1, 4, 5, 2, 3, 6, 7};
             const std::uint32_t weight = tap[kUnpacked[i]].weight;
+            const bool alone = weight == 0 || weight == 256;
             for (int lane = 0; lane < 8; ++lane)
-                near.halves[i * 8 + lane] = static_cast<std::uint8_t>(lane % 2 ? weight / 2 : 128 - weight / 2);
+                near.halves[i * 8 + lane] =
+                    static_cast<std::uint8_t>(alone ? 64 : lane % 2 ? weight / 2 : 128 - weight / 2);
         }
     }
     rows_ = Taps(sourceHeight, targetHeight);
