@@ -165,6 +165,7 @@ VORNTAK_AVX2 std::size_t MixAvx2(const std::uint32_t* upper, const std::uint32_t
     const std::uint32_t half = weight / 2;
     const __m256i weights = _mm256_set1_epi16(static_cast<short>(half << 8 | (128 - half)));  // upper's, then lower's
     const __m256i round = _mm256_set1_epi16(256);
+#pragma GCC unroll 2
     for (; x + 8 <= width; x += 8) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + x));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + x));

@@ -22,9 +22,16 @@ namespace {
 // Eight pixels a store, the end as an overlapping eight; runs of eight or more.
 __attribute__((target("avx2"))) void FillPixelsAvx2(Uint32* first, Uint32* last, Uint32 pixel) {
     const __m256i eight = _mm256_set1_epi32(static_cast<int>(pixel));
-    for (; last - first > 16; first += 16) {
+    for (; last - first > 32; first += 32) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(first), eight);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + 8), eight);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + 16), eight);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + 24), eight);
+    }
+    if (last - first > 16) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first), eight);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + 8), eight);
+        first += 16;
     }
     if (last - first > 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(first), eight);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(last - 8), eight);
