@@ -118,18 +118,23 @@ VORNTAK_AVX2 inline __m256i AcrossFour(const std::uint32_t* in, const Tap* colum
 
 // Eight pixels whose pairs all lie in the eight source pixels from `near.base`
 // (most, stretched larger): one load, each pair's two pixels picked from it.
+// No weight reaches 128 there, so the pixels go in unsigned against signed
+// weights, and the sum times 256 rounded at bit 15 is the + 64 >> 7.
 // Unpacked, the lanes hold pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, packed back in order.
+VORNTAK_AVX2 inline __m256i Picked(__m256i source, const std::int32_t* at) {
+    return _mm256_permutevar8x32_epi32(source, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+}
+
+VORNTAK_AVX2 inline __m256i Mixed(__m256i pairs, const std::uint8_t* weights) {
+    const __m256i sums = _mm256_maddubs_epi16(pairs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
+    return _mm256_mulhrs_epi16(sums, _mm256_set1_epi16(256));
+}
+
 VORNTAK_AVX2 inline __m256i AcrossNear(const std::uint32_t* in, const LinearStretch::Near& near) {
     const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + near.base));
-    const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(near.left));
-    const __m256i bias = _mm256_set1_epi8(-128);
-    const __m256i a = _mm256_xor_si256(_mm256_permutevar8x32_epi32(source, left), bias);
-    const __m256i right = _mm256_add_epi32(left, _mm256_set1_epi32(1));
-    const __m256i b = _mm256_xor_si256(_mm256_permutevar8x32_epi32(source, right), bias);
-    const auto* halves = reinterpret_cast<const __m256i*>(near.halves);
-    const __m256i low = Unbiased(_mm256_maddubs_epi16(_mm256_loadu_si256(halves), _mm256_unpacklo_epi8(a, b)));
-    const __m256i high = Unbiased(_mm256_maddubs_epi16(_mm256_loadu_si256(halves + 1), _mm256_unpackhi_epi8(a, b)));
-    return _mm256_packus_epi16(low, high);
+    const __m256i a = Picked(source, near.left), b = Picked(source, near.right);
+    return _mm256_packus_epi16(Mixed(_mm256_unpacklo_epi8(a, b), near.halves),
+                               Mixed(_mm256_unpackhi_epi8(a, b), near.halves + 32));
 }
 
 // Otherwise the packed result's quarters are x, x+1 | x+4, x+5 | x+2, x+3 | x+6, x+7: put back in order.
@@ -148,19 +153,50 @@ VORNTAK_AVX2 std::size_t AcrossAvx2(const std::uint32_t* in, const Tap* columns,
     return x;
 }
 
+// Two rows stretched across, so opaque (and so is their mix), the weight
+// under 256: the pixels go in unsigned against signed weights, 128 - h
+// fitting a byte, and their sum (under 2^15) times 256 rounded at bit 15 is
+// the + 64 >> 7: no bias to add or take off, nor opacity to set.
+// kStream: `out` is the target, written past the cache from where it lines
+// up with 32 bytes (the caller mixes the pixels before that).
+template <bool kStream = false>
 VORNTAK_AVX2 std::size_t MixAvx2(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight,
                                  std::uint32_t* out, std::size_t x, std::size_t width) {
     const std::uint32_t half = weight / 2;
     const __m256i weights = _mm256_set1_epi16(static_cast<short>(half << 8 | (128 - half)));  // upper's, then lower's
-    const __m256i bias = _mm256_set1_epi8(-128), opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+    const __m256i round = _mm256_set1_epi16(256);
+#pragma GCC unroll 2
     for (; x + 8 <= width; x += 8) {
-        const __m256i a = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + x)), bias);
-        const __m256i b = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + x)), bias);
-        const __m256i low = Unbiased(_mm256_maddubs_epi16(weights, _mm256_unpacklo_epi8(a, b)));
-        const __m256i high = Unbiased(_mm256_maddubs_epi16(weights, _mm256_unpackhi_epi8(a, b)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + x));
+        const __m256i low = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), weights), round);
+        const __m256i high = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), weights), round);
+        const __m256i eight = _mm256_packus_epi16(low, high);
+        if constexpr (kStream) {
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), eight);
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), eight);
+        }
     }
     return x;
+}
+
+// A finished row streamed into the target, 32 bytes a store.
+VORNTAK_AVX2 void PutAvx2(const std::uint32_t* row, std::uint32_t* out, std::size_t width) {
+    std::size_t x = 0;
+    for (; x < width && reinterpret_cast<std::uintptr_t>(out + x) % 32; ++x) out[x] = row[x];
+    for (; x + 16 <= width; x += 16) {
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x + 8),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + 8)));
+    }
+    if (x + 8 <= width) {
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
+        x += 8;
+    }
+    for (; x < width; ++x) out[x] = row[x];
 }
 #endif
 
@@ -168,6 +204,9 @@ VORNTAK_AVX2 std::size_t MixAvx2(const std::uint32_t* upper, const std::uint32_t
 // the display server reads and we never do: the wide paths write it past the
 // cache, sparing the reads of the lines they overwrite.
 void Put(const std::uint32_t* row, std::uint32_t* out, std::size_t width, LinearStretch::Path path) {
+#if defined(VORNTAK_STRETCH_AVX2)
+    if (path == LinearStretch::Path::kAvx2) return PutAvx2(row, out, width);
+#endif
 #if defined(__SSE2__)
     if (path != LinearStretch::Path::kPlain) {
         std::size_t x = 0;
@@ -267,12 +306,16 @@ bool LinearStretch::Prepare(int sourceWidth, int sourceHeight, int targetWidth, 
         if (!fits) continue;
         near.base = base;
         for (int i = 0; i < 8; ++i) {
-            near.left[i] = tap[i].first - base;
+            const int first = tap[i].first - base;
+            near.left[i] = tap[i].weight == 256 ? first + 1 : first;
+            near.right[i] = tap[i].weight == 0 ? first : first + 1;
             // The order the pairs are unpacked in: pixels 0, 1, 4, 5, then 2, 3, 6, 7.
             static constexpr int kUnpacked[8] = {0, 1, 4, 5, 2, 3, 6, 7};
             const std::uint32_t weight = tap[kUnpacked[i]].weight;
+            const bool alone = weight == 0 || weight == 256;
             for (int lane = 0; lane < 8; ++lane)
-                near.halves[i * 8 + lane] = static_cast<std::uint8_t>(lane % 2 ? weight / 2 : 128 - weight / 2);
+                near.halves[i * 8 + lane] =
+                    static_cast<std::uint8_t>(alone ? 64 : lane % 2 ? weight / 2 : 128 - weight / 2);
         }
     }
     rows_ = Taps(sourceHeight, targetHeight);
@@ -369,13 +412,26 @@ void LinearStretch::Run(const void* source, int sourcePitch, void* target, int t
             }
         }
         made = Across(source, sourcePitch, tap.first);
-        // Any mix of a row with itself is that row.
-        if (tap.weight && !SameAsAbove(source, sourcePitch, tap.first + 1)) {
+        // Any mix of a row with itself is that row, and all of the lower one is that one.
+        if (tap.weight == 256) {
+            made = Across(source, sourcePitch, tap.first + 1);
+        } else if (tap.weight && !SameAsAbove(source, sourcePitch, tap.first + 1)) {
             const std::uint32_t* upper = made;
             const std::uint32_t* lower = Across(source, sourcePitch, tap.first + 1);
             std::uint32_t* mixed = mixed_.data();
             std::size_t x = from_;
 #if defined(VORNTAK_STRETCH_AVX2)
+            // Mixed straight into the target where no row after it is the same.
+            const bool alone = t + 1 == last || rows_[static_cast<std::size_t>(t) + 1].first != tap.first ||
+                               rows_[static_cast<std::size_t>(t) + 1].weight != tap.weight;
+            if (path_ == Path::kAvx2 && alone) {
+                while (x < width && reinterpret_cast<std::uintptr_t>(out + x) % 32)
+                    x = MixPlain(upper, lower, tap.weight, out, x, x + 1);
+                x = MixAvx2<true>(upper, lower, tap.weight, out, x, width);
+                MixPlain(upper, lower, tap.weight, out, x, width);
+                made = nullptr;
+                continue;
+            }
             if (path_ == Path::kAvx2) x = MixAvx2(upper, lower, tap.weight, mixed, x, width);
 #endif
 #if defined(__SSE2__)

@@ -43,11 +43,13 @@ public:
              Rows columns = {0, 1 << 30});
 
     // Eight target pixels whose pairs all lie in the eight source pixels from
-    // `base` (-1: they do not): each one's first there, and the pairs' halved
-    // weights in the order the wide path takes them.
+    // `base` (-1: they do not): each one's two there, and the pairs' halved
+    // weights in the order the wide path takes them. A pixel read alone (a
+    // weight of 0 or 256) is its pixel twice, at half weight each.
     struct Near {
         int base = -1;
         std::int32_t left[8] = {};
+        std::int32_t right[8] = {};
         std::uint8_t halves[64] = {};
     };
 

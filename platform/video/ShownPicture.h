@@ -50,6 +50,12 @@ public:
         return true;
     }
 
+    // The part [left, right) of a row of `width` pixels where `was` and `is`
+    // differ, empty where none does; `wide` (where Wide()) takes the
+    // processor's widest compare, which finds the same part.
+    static Columns DifferingPart(const std::uint32_t* was, const std::uint32_t* is, int width, bool wide);
+    static bool Wide();
+
 private:
     std::vector<std::uint32_t> shown_;
     std::vector<Columns> changed_;  // per row, by the last update

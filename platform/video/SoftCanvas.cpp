@@ -10,8 +10,42 @@
 #include <array>
 #include <cmath>
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VORNTAK_FILL_AVX2 1
+#endif
+
 namespace platform {
 namespace {
+
+#if defined(VORNTAK_FILL_AVX2)
+// Eight pixels a store, the end as an overlapping eight; runs of eight or more.
+__attribute__((target("avx2"))) void FillPixelsAvx2(Uint32* first, Uint32* last, Uint32 pixel) {
+    const __m256i eight = _mm256_set1_epi32(static_cast<int>(pixel));
+    for (; last - first > 32; first += 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first), eight);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + 8), eight);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + 16), eight);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + 24), eight);
+    }
+    if (last - first > 16) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first), eight);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + 8), eight);
+        first += 16;
+    }
+    if (last - first > 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(first), eight);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(last - 8), eight);
+}
+#endif
+
+// A long run (the picture's clear, the field's boxes) with the widest stores there are.
+void FillLongRun(Uint32* first, Uint32* last, Uint32 pixel) {
+#if defined(VORNTAK_FILL_AVX2)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && last - first >= 32) return FillPixelsAvx2(first, last, pixel);
+#endif
+    FillPixels(first, last, pixel);
+}
 
 constexpr int kMaxPenWidth = 255;  // the widest thick line; keeps every padded coordinate in 16 bits
 constexpr Color kWhite{255, 255, 255};
@@ -208,9 +242,14 @@ void SoftCanvas::FillBox(Box box, Color color) {
     SDL_RenderFlush(renderer_);  // what the renderer queued lies underneath
     const Uint32 pixel = SDL_MapRGB(surface_->format, color.r, color.g, color.b);
     auto* const pixels = static_cast<std::uint8_t*>(surface_->pixels);
+    if (left == 0 && right == kPictureWidth && surface_->pitch == kPictureWidth * 4) {  // whole rows: one run
+        auto* const first = reinterpret_cast<Uint32*>(pixels + top * surface_->pitch);
+        FillLongRun(first, first + (bottom - top) * kPictureWidth, pixel);
+        return;
+    }
     for (std::int64_t y = top; y < bottom; ++y) {
         auto* row = reinterpret_cast<Uint32*>(pixels + y * surface_->pitch);
-        FillPixels(row + left, row + right, pixel);
+        FillLongRun(row + left, row + right, pixel);
     }
 }
 

@@ -56,6 +56,26 @@ TEST_F(CanvasTest, FillRectLeavesTheRightAndBottomEdgesUnfilled) {
     EXPECT_EQ(CountRow(55, kBlue), 0);
 }
 
+// Long runs go with the widest stores, whole rows as one run: every start
+// and width around a store's eight pixels fills exactly its own pixels.
+TEST_F(CanvasTest, WideFillsCoverExactlyTheirBoxes) {
+    for (int left = 0; left < 9; ++left) {
+        for (int width : {31, 32, 33, 40, 41, 47, 48, 49, 791}) {
+            const int y = left * 10 + width % 7;
+            canvas->FillRect(left, y, left + width, y + 1, blue);
+            EXPECT_EQ(CountRow(y, kBlue), width) << left << ", " << width;
+            EXPECT_EQ(display.Pixel(left, y), kBlue);
+            EXPECT_EQ(display.Pixel(left + width - 1, y), kBlue);
+            canvas->FillRect(0, y, 800, y + 1, black);
+        }
+    }
+    canvas->FillRect(0, 300, 800, 303, green);
+    canvas->FillRect(-5, 303, 805, 304, blue);
+    EXPECT_EQ(CountRow(299, kBlack) + CountRow(300, kGreen) + CountRow(302, kGreen) + CountRow(303, kBlue) +
+                  CountRow(304, kBlack),
+              5 * 800);
+}
+
 TEST_F(CanvasTest, UnknownZeroOrDeletedPensAndBrushesDrawNothing) {
     const PenId gone = display.CreatePen(6, kGreen);
     display.DeletePen(gone);

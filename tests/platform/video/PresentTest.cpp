@@ -68,6 +68,32 @@ TEST(ShownPictureTest, GivesTheBandOfChangedRowsAndNothingForTheSamePicture) {
     EXPECT_EQ(send(), std::pair(0, 0));
 }
 
+// The wide compare finds the very part the plain one does: one or two
+// differing pixels anywhere in rows of any width, at the ends of its runs
+// and between, and on rows that do not line up.
+TEST(ShownPictureTest, TheWideCompareFindsTheSameChangedPartAsThePlainOne) {
+    for (int width : {1, 7, 31, 32, 33, 64, 65, 97, 800}) for (int offset : {0, 1}) {
+        std::vector<std::uint32_t> wasRow(std::size_t(width + offset), 0x123456u), isRow = wasRow;
+        const std::uint32_t* was = wasRow.data() + offset;
+        std::uint32_t* is = isRow.data() + offset;
+        for (bool wide : {false, ShownPicture::Wide()})
+            EXPECT_EQ(ShownPicture::DifferingPart(was, is, width, wide).right, 0) << width;
+        for (int a = 0; a < width; ++a) {
+            for (int b : {a, a + 1, a + 31, a + 32, a + 33, width - 1}) {
+                if (b >= width || b < a) continue;
+                std::fill(isRow.begin(), isRow.end(), 0x123456u);
+                is[a] = 0xff000000u;
+                is[b] = 0x00123457u;
+                for (bool wide : {false, ShownPicture::Wide()}) {
+                    const ShownPicture::Columns part = ShownPicture::DifferingPart(was, is, width, wide);
+                    ASSERT_EQ(std::pair(part.left, part.right), std::pair(a, b + 1))
+                        << width << " wide, offset " << offset << (wide ? ", wide compare" : "");
+                }
+            }
+        }
+    }
+}
+
 TEST(SdlDisplayTest, PresentsOnlyAChangedPictureOrAfterAWindowEvent) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     SdlDisplay display;
