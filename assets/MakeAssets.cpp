@@ -41,7 +41,8 @@ std::string SoundsSource() {
         const std::vector<std::uint8_t> image = assets::WaveImage(s.pcm);
         src << "// " << s.name << ": " << s.seconds << " s, " << s.pcm.size() << " samples\n"
             << "const std::uint8_t k" << s.name << "[" << image.size() << "] = {";
-        for (std::size_t i = 0; i < image.size(); ++i) src << (i ? "," : "") << (i % 24 ? "" : "\n") << unsigned(image[i]);
+        for (std::size_t i = 0; i < image.size(); ++i)
+            src << (i ? "," : "") << (i % 24 ? "" : "\n") << unsigned(image[i]);
         src << "\n};\n\n";
     }
     src << "}  // namespace\n\nconst platform::Resource kCompiledWaves[] = {\n";

@@ -70,10 +70,10 @@ std::vector<std::uint8_t> WriteSmf(const MidiTune& tune) {
     // A compound metre (6/8) clicks on the dotted quarter.
     const std::uint8_t clocks = tune.beatUnit == 8 && tune.barBeats % 3 == 0 ? 36 : 96 / tune.beatUnit;
     PutTrack(file,
-             {Name(tune.name),
-              Meta(0, 0x58, {tune.barBeats, static_cast<std::uint8_t>(unitPower), clocks, 8}),
-              Meta(0, 0x51, {static_cast<std::uint8_t>(micros >> 16), static_cast<std::uint8_t>(micros >> 8),
-                             static_cast<std::uint8_t>(micros)})},
+             {Name(tune.name), Meta(0, 0x58, {tune.barBeats, static_cast<std::uint8_t>(unitPower), clocks, 8}),
+              Meta(0, 0x51,
+                   {static_cast<std::uint8_t>(micros >> 16), static_cast<std::uint8_t>(micros >> 8),
+                    static_cast<std::uint8_t>(micros)})},
              end);
 
     for (const MidiPart& part : tune.parts) {
@@ -81,7 +81,10 @@ std::vector<std::uint8_t> WriteSmf(const MidiTune& tune) {
         std::vector<Event> events{Name(part.name)};
         if (ch != 9) events.push_back({0, 0, {static_cast<std::uint8_t>(0xC0 | ch), part.program}});
         const double volume = std::round(part.volume * std::pow(10.0, tune.levelDb / 40));
-        events.push_back({0, 0, {static_cast<std::uint8_t>(0xB0 | ch), 7, static_cast<std::uint8_t>(std::clamp(volume, 1.0, 127.0))}});
+        events.push_back(
+            {0,
+             0,
+             {static_cast<std::uint8_t>(0xB0 | ch), 7, static_cast<std::uint8_t>(std::clamp(volume, 1.0, 127.0))}});
         events.push_back({0, 0, {static_cast<std::uint8_t>(0xB0 | ch), 10, part.pan}});
         for (const MidiNote& n : part.notes) {
             if (n.length == 0 || n.start + n.length > end)

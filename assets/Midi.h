@@ -15,8 +15,8 @@ struct MidiNote {
 
 struct MidiPart {
     std::string name;
-    std::uint8_t channel;   // 0-based; 9 is the General MIDI drum kit
-    std::uint8_t program;   // General MIDI program, 0-based (ignored on channel 9)
+    std::uint8_t channel;  // 0-based; 9 is the General MIDI drum kit
+    std::uint8_t program;  // General MIDI program, 0-based (ignored on channel 9)
     std::uint8_t volume, pan;
     std::vector<MidiNote> notes;
 };

@@ -51,8 +51,7 @@ Signal MakeImpact(int n, const Impact& r) {
         x += r.noise * AttackDecay(t, 0.001, r.noiseTau) * burst.Run(rng.White(), cut, 0.9).low;
         for (std::size_t k = 0; k < ring.size(); ++k)
             x += r.ringGain * Decay(t, r.ringTau / (1.0 + 0.5 * k)) * ring[k].Sine(r.ring[k]);
-        if (r.crackle > 0 && rng.Chance(r.crackle / kRate))
-            click = rng.Uniform(0.3f, 1.0f) * Decay(t, r.noiseTau * 3);
+        if (r.crackle > 0 && rng.Chance(r.crackle / kRate)) click = rng.Uniform(0.3f, 1.0f) * Decay(t, r.noiseTau * 3);
         x += 0.5f * click * rng.White();
         click *= 0.93f;
         s[i] = x;
@@ -103,12 +102,14 @@ Signal Blaster(int n) {
     return s;
 }
 
+// clang-format off
 Signal Cannon(int n) {
     return MakeImpact(n, {.thumpFrom = 110, .thumpTo = 48, .thumpTau = 0.35, .thump = 0.55f,
                           .noiseFrom = 3600, .noiseTo = 110, .noiseTau = 0.5, .noise = 1.1f,
                           .ring = {}, .ringTau = 1, .ringGain = 0,
                           .crackle = 35, .echoDelay = 0.21, .echoFeedback = 0.45f, .drive = 2.5f, .seed = 303});
 }
+// clang-format on
 
 Signal Missile(int n) {
     Signal s(n);
@@ -378,7 +379,9 @@ Signal VersusBeat(int n) {
 
 Signal StartFanfare(int n) {
     Signal s(n);
-    struct Step { double at, length, key; };
+    struct Step {
+        double at, length, key;
+    };
     // Two rising calls, the second a step higher, then the held chord.
     const Step calls[] = {{0.00, 0.14, 67}, {0.15, 0.14, 72}, {0.30, 0.14, 76}, {0.45, 0.40, 79},
                           {0.90, 0.14, 69}, {1.05, 0.14, 74}, {1.20, 0.14, 78}, {1.35, 0.40, 81}};
@@ -419,6 +422,7 @@ Signal FinishCadence(int n) {
 
 }  // namespace
 
+// clang-format off
 std::vector<GameSound> MakeGameSounds() {
     struct Recipe { const char* name; double seconds; Signal (*make)(int); };
     static const Recipe recipes[] = {
@@ -463,6 +467,7 @@ std::vector<GameSound> MakeGameSounds() {
     for (const Recipe& r : recipes) sounds.push_back({r.name, r.seconds, ToPcm8(r.make(Samples(r.seconds)))});
     return sounds;
 }
+// clang-format on
 
 // A bit of the fight music, played back as the disc spins down: the speed
 // sags, the read head stutters back over what it just played, the samples
@@ -488,7 +493,8 @@ std::vector<std::uint8_t> MakeDiscCut() {
         }
         const auto at = static_cast<std::size_t>(pos);
         const double frac = pos - static_cast<double>(at);
-        const float x = at + 1 < music.size() ? static_cast<float>((1 - frac) * music[at] + frac * music[at + 1]) : 0.0f;
+        const float x =
+            at + 1 < music.size() ? static_cast<float>((1 - frac) * music[at] + frac * music[at + 1]) : 0.0f;
         pos += std::pow(1.0 - u, 1.6);  // the disc slows to a halt
         const int hold = 1 + static_cast<int>(6 * u);
         if (i % hold == 0) {
@@ -498,8 +504,7 @@ std::vector<std::uint8_t> MakeDiscCut() {
         s[i] = held * (t < 0.9 ? 1.0f : Decay(t - 0.9, 0.08));
     }
     Noise clickNoise(910);
-    for (int i = 0; i < Samples(0.006); ++i)
-        s[Samples(kSpin) + i] = 0.6f * Decay(Time(i), 0.0015) * clickNoise.White();
+    for (int i = 0; i < Samples(0.006); ++i) s[Samples(kSpin) + i] = 0.6f * Decay(Time(i), 0.0015) * clickNoise.White();
     // The pulse voice and the coarse steps leave the samples off centre; a
     // high pass takes the offset out, so the cut has no thump of its own.
     Svf centre;

@@ -7,8 +7,8 @@
 namespace assets {
 
 struct GameSound {
-    const char* name;   // the resource name the game asks for
-    double seconds;     // how long it lasts
+    const char* name;               // the resource name the game asks for
+    double seconds;                 // how long it lasts
     std::vector<std::uint8_t> pcm;  // 8-bit unsigned mono at 8 kHz
 };
 

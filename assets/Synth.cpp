@@ -169,13 +169,13 @@ std::vector<std::uint8_t> WaveImage(const std::vector<std::uint8_t>& pcm) {
     Put(out, "WAVE");
     Put(out, "fmt ");
     Put32(out, 18);
-    Put16(out, 1);       // PCM
-    Put16(out, 1);       // mono
-    Put32(out, kRate);   // samples per second
-    Put32(out, kRate);   // bytes per second
-    Put16(out, 1);       // block align
-    Put16(out, 8);       // bits per sample
-    Put16(out, 0);       // no extra format bytes
+    Put16(out, 1);      // PCM
+    Put16(out, 1);      // mono
+    Put32(out, kRate);  // samples per second
+    Put32(out, kRate);  // bytes per second
+    Put16(out, 1);      // block align
+    Put16(out, 8);      // bits per sample
+    Put16(out, 0);      // no extra format bytes
     Put(out, "fact");
     Put32(out, 4);
     Put32(out, samples);

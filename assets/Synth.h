@@ -21,9 +21,10 @@ double KeyHz(double midiKey);
 class Noise {
 public:
     explicit Noise(std::uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
-    float White();                        // -1 .. 1
+    float White();  // -1 .. 1
     float Uniform(float low, float high);
     bool Chance(double probability);
+
 private:
     std::uint32_t state_;
 };
@@ -36,6 +37,7 @@ public:
     float Saw(double hz);
     float Pulse(double hz, double duty);
     float Triangle(double hz);
+
 private:
     double Advance(double hz);
     double phase_ = 0;
@@ -45,8 +47,11 @@ private:
 // sweeps can run right up to the top of the band.
 class Svf {
 public:
-    struct Out { float low, band, high; };
+    struct Out {
+        float low, band, high;
+    };
     Out Run(float x, double cutoffHz, double q);
+
 private:
     float ic1_ = 0, ic2_ = 0;
 };

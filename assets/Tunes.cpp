@@ -11,9 +11,8 @@ namespace {
 using Text = std::string_view;
 
 // Drum kit keys (General MIDI, channel 10).
-constexpr std::uint8_t kKick = 36, kSideStick = 37, kSnare = 38, kClap = 39, kClosedHat = 42,
-                       kPedalHat = 44, kOpenHat = 46, kLowTom = 45, kMidTom = 47, kHighTom = 50,
-                       kCrash = 49, kRide = 51;
+constexpr std::uint8_t kKick = 36, kSideStick = 37, kSnare = 38, kClap = 39, kClosedHat = 42, kPedalHat = 44,
+                       kOpenHat = 46, kLowTom = 45, kMidTom = 47, kHighTom = 50, kCrash = 49, kRide = 51;
 
 // "C4" is 60; "F#3", "Bb2" as written.
 std::uint8_t Key(Text name) {
@@ -91,11 +90,16 @@ public:
                     held.clear();
                 } else {
                     std::vector<std::uint8_t> strike;
-                    if (c == 'x') strike = keys;
-                    else if (c >= '1' && c <= '4') strike = {keys.at(static_cast<std::size_t>(c - '1'))};
-                    else if (c == 'O') strike = {static_cast<std::uint8_t>(keys[0] + 12)};
-                    else if (c == '5') strike = {static_cast<std::uint8_t>(keys[0] + 7)};
-                    else throw std::runtime_error("bad pattern step in " + part_.name);
+                    if (c == 'x')
+                        strike = keys;
+                    else if (c >= '1' && c <= '4')
+                        strike = {keys.at(static_cast<std::size_t>(c - '1'))};
+                    else if (c == 'O')
+                        strike = {static_cast<std::uint8_t>(keys[0] + 12)};
+                    else if (c == '5')
+                        strike = {static_cast<std::uint8_t>(keys[0] + 7)};
+                    else
+                        throw std::runtime_error("bad pattern step in " + part_.name);
                     held.clear();
                     for (std::uint8_t k : strike) {
                         held.push_back(part_.notes.size());
@@ -113,7 +117,8 @@ public:
         std::uint32_t at = 0;
         for (char c : pattern) {
             if (c == 'x' || c == 'o')
-                part_.notes.push_back({at, step, key, static_cast<std::uint8_t>(c == 'x' ? velocity : velocity * 2 / 3)});
+                part_.notes.push_back(
+                    {at, step, key, static_cast<std::uint8_t>(c == 'x' ? velocity : velocity * 2 / 3)});
             at += step;
         }
         Fills(at);

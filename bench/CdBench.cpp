@@ -22,12 +22,11 @@ using Clock = std::chrono::steady_clock;
 // A disc long enough to play through any of these: three 20 s tracks.
 struct BenchDisc {
     BenchDisc() {
-        setenv("VORNTAK_CD", WriteDiscImage(folder.path, "bench", {{1500, 440, 0}, {1500, 660, 150}, {1500, 880, 0}}).c_str(), 1);
+        setenv("VORNTAK_CD",
+               WriteDiscImage(folder.path, "bench", {{1500, 440, 0}, {1500, 660, 150}, {1500, 880, 0}}).c_str(), 1);
         cd = platform::MakeLibcdioCdAudio();
     }
-    bool Start(int track) {
-        return cd->Open("B:") && cd->Seek(platform::Tmsf(track)) && cd->Play();
-    }
+    bool Start(int track) { return cd->Open("B:") && cd->Seek(platform::Tmsf(track)) && cd->Play(); }
     DiscFolder folder;
     std::unique_ptr<platform::CdAudio> cd;
 };
@@ -93,14 +92,15 @@ void BM_PlayToFirstSound(benchmark::State& state) {
     if (!disc.cd->Open("B:")) return state.SkipWithError("the disc did not open");
     Mix_SetPostMix(&Listen, nullptr);
     for (auto _ : state) {
-        disc.cd->Seek(platform::Tmsf(2));  // waits for the read-ahead
+        disc.cd->Seek(platform::Tmsf(2));                  // waits for the read-ahead
         SDL_Delay(static_cast<Uint32>(std::rand() % 24));  // any moment of the mixer's 23 ms period
         heard = false;
         const auto start = Clock::now();
         disc.cd->Play();
         while (!heard && Clock::now() - start < std::chrono::seconds(2)) SDL_Delay(0);
         if (!heard) return state.SkipWithError("no sound");
-        state.SetIterationTime(std::chrono::duration<double>(Clock::duration(heardAt.load()) - start.time_since_epoch()).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(Clock::duration(heardAt.load()) - start.time_since_epoch()).count());
         disc.cd->Stop();
     }
     Mix_SetPostMix(nullptr, nullptr);

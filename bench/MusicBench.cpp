@@ -73,8 +73,9 @@ void BM_StageChange(benchmark::State& state, std::vector<std::string> names, boo
     // The game's tunes lie beside this program.
     const auto here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     music->SetSearchDirectory(theGames ? here.string() : Folder().string());
-    if (!theGames) std::filesystem::copy_file(here / "Start.mid", Folder() / "Start.mid",
-                                              std::filesystem::copy_options::overwrite_existing);
+    if (!theGames)
+        std::filesystem::copy_file(here / "Start.mid", Folder() / "Start.mid",
+                                   std::filesystem::copy_options::overwrite_existing);
     platform::MusicSegment* tune = music->LoadSegment("Start.mid");
     music->Play(tune);
     double longest = 0;
@@ -145,7 +146,18 @@ void Quiet(int, const char*, void*) {}
 // busiest moment allowed and reads the largest tune allowed. Sustain and data entry change what the synthesiser's
 // voices play, each one heard; so may a chord under a flood. The busiest: resets, then notes, as many as allowed.
 enum class Flood {
-    Notes, ProgramChanges, Pressure, Controllers, PitchBend, Sustain, DataEntry, Sysex, Resets, Tunings, Text, Marker,
+    Notes,
+    ProgramChanges,
+    Pressure,
+    Controllers,
+    PitchBend,
+    Sustain,
+    DataEntry,
+    Sysex,
+    Resets,
+    Tunings,
+    Text,
+    Marker,
     Busiest
 };
 
@@ -155,10 +167,18 @@ constexpr int kChordNotes = 128;
 int PerMoment(Flood kind, bool underAChord) {
     const int notes = platform::kMaxNotesAtOnce - (underAChord ? kChordNotes : 0);
     switch (kind) {
-    case Flood::Notes: case Flood::Sustain: case Flood::DataEntry: return notes;
-    case Flood::Sysex: case Flood::Resets: case Flood::Tunings: return platform::kMaxSystemExclusiveAtOnce;
-    case Flood::Busiest: return platform::kMaxSystemExclusiveAtOnce + notes;
-    default: return INT32_MAX;
+        case Flood::Notes:
+        case Flood::Sustain:
+        case Flood::DataEntry:
+            return notes;
+        case Flood::Sysex:
+        case Flood::Resets:
+        case Flood::Tunings:
+            return platform::kMaxSystemExclusiveAtOnce;
+        case Flood::Busiest:
+            return platform::kMaxSystemExclusiveAtOnce + notes;
+        default:
+            return INT32_MAX;
     }
 }
 
@@ -175,27 +195,48 @@ std::vector<std::uint8_t> FloodOf(Flood kind, std::size_t bytes, bool underAChor
         if (kind == Flood::Busiest)
             event = i % perMoment < platform::kMaxSystemExclusiveAtOnce ? Flood::Resets : Flood::Notes;
         switch (event) {
-        case Flood::Notes: track.insert(track.end(), {0, 0x90, value, 100}); break;
-        case Flood::ProgramChanges: track.insert(track.end(), {0, 0xc0, value}); break;
-        case Flood::Pressure: track.insert(track.end(), {0, 0xd0, value}); break;
-        case Flood::Controllers:  // those that settle
-            track.insert(track.end(), {0, 0xb0, static_cast<std::uint8_t>(7 + i % 25), value});
-            break;
-        case Flood::PitchBend: track.insert(track.end(), {0, 0xe0, value, 64}); break;
-        case Flood::Sustain: track.insert(track.end(), {0, 0xb0, 64, static_cast<std::uint8_t>(i % 2 * 127)}); break;
-        case Flood::DataEntry: track.insert(track.end(), {0, 0xb0, 6, static_cast<std::uint8_t>(i % 13)}); break;
-        case Flood::Sysex: track.insert(track.end(), {0, 0xf0, 2, 0x7d, 0xf7}); break;
-        case Flood::Resets:  // General MIDI on and GS reset in turn
-            if (i % 2) track.insert(track.end(), {0, 0xf0, 5, 0x7e, 0x7f, 9, 1, 0xf7});
-            else track.insert(track.end(), {0, 0xf0, 10, 0x41, 0x10, 0x42, 0x12, 0x40, 0, 0x7f, 0, 0x41, 0xf7});
-            break;
-        case Flood::Tunings:  // one key of a tuning retuned, in real time
-            track.insert(track.end(), {0, 0xf0, 11, 0x7f, 0x7f, 8, 2, static_cast<std::uint8_t>(i % 128 / 8), 1, value,
-                                       value, 0, 0, 0xf7});
-            break;
-        case Flood::Text: track.insert(track.end(), {0, 0xff, 1, 0}); break;
-        case Flood::Marker: track.insert(track.end(), {0, 0xff, 6, 0}); break;
-        case Flood::Busiest: break;
+            case Flood::Notes:
+                track.insert(track.end(), {0, 0x90, value, 100});
+                break;
+            case Flood::ProgramChanges:
+                track.insert(track.end(), {0, 0xc0, value});
+                break;
+            case Flood::Pressure:
+                track.insert(track.end(), {0, 0xd0, value});
+                break;
+            case Flood::Controllers:  // those that settle
+                track.insert(track.end(), {0, 0xb0, static_cast<std::uint8_t>(7 + i % 25), value});
+                break;
+            case Flood::PitchBend:
+                track.insert(track.end(), {0, 0xe0, value, 64});
+                break;
+            case Flood::Sustain:
+                track.insert(track.end(), {0, 0xb0, 64, static_cast<std::uint8_t>(i % 2 * 127)});
+                break;
+            case Flood::DataEntry:
+                track.insert(track.end(), {0, 0xb0, 6, static_cast<std::uint8_t>(i % 13)});
+                break;
+            case Flood::Sysex:
+                track.insert(track.end(), {0, 0xf0, 2, 0x7d, 0xf7});
+                break;
+            case Flood::Resets:  // General MIDI on and GS reset in turn
+                if (i % 2)
+                    track.insert(track.end(), {0, 0xf0, 5, 0x7e, 0x7f, 9, 1, 0xf7});
+                else
+                    track.insert(track.end(), {0, 0xf0, 10, 0x41, 0x10, 0x42, 0x12, 0x40, 0, 0x7f, 0, 0x41, 0xf7});
+                break;
+            case Flood::Tunings:  // one key of a tuning retuned, in real time
+                track.insert(track.end(), {0, 0xf0, 11, 0x7f, 0x7f, 8, 2, static_cast<std::uint8_t>(i % 128 / 8), 1,
+                                           value, value, 0, 0, 0xf7});
+                break;
+            case Flood::Text:
+                track.insert(track.end(), {0, 0xff, 1, 0});
+                break;
+            case Flood::Marker:
+                track.insert(track.end(), {0, 0xff, 6, 0});
+                break;
+            case Flood::Busiest:
+                break;
         }
         if (i > 0 && i % perMoment == 0) track[start] = 48;  // 25 ms on, at 480 ticks a beat of half a second
         // Running status: the status byte once.
@@ -241,16 +282,19 @@ void BM_FirstBuffer(benchmark::State& state, Flood kind, bool underAChord) {
     }
     state.counters["longest_ms"] = longest;
     platform::MidiMoment busiest;
-    state.counters["allowed"] = platform::CheckMidi(tune.data(), tune.size(), nullptr, &busiest) ==
-                                    platform::MidiFault::None &&
-                                busiest.notes <= platform::kMaxNotesAtOnce &&
-                                busiest.systemExclusive <= platform::kMaxSystemExclusiveAtOnce;
+    state.counters["allowed"] =
+        platform::CheckMidi(tune.data(), tune.size(), nullptr, &busiest) == platform::MidiFault::None &&
+        busiest.notes <= platform::kMaxNotesAtOnce && busiest.systemExclusive <= platform::kMaxSystemExclusiveAtOnce;
 }
-#define FIRST_BUFFER(name, kind)                                                                               \
-    BENCHMARK_CAPTURE(BM_FirstBuffer, name, kind, false)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(     \
-        platform::kMaxTuneFileKiB);                                                                            \
-    BENCHMARK_CAPTURE(BM_FirstBuffer, name##_under_a_chord, kind, true)                                        \
-        ->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(platform::kMaxTuneFileKiB)
+#define FIRST_BUFFER(name, kind)                                        \
+    BENCHMARK_CAPTURE(BM_FirstBuffer, name, kind, false)                \
+        ->Unit(benchmark::kMillisecond)                                 \
+        ->Iterations(5)                                                 \
+        ->Arg(platform::kMaxTuneFileKiB);                               \
+    BENCHMARK_CAPTURE(BM_FirstBuffer, name##_under_a_chord, kind, true) \
+        ->Unit(benchmark::kMillisecond)                                 \
+        ->Iterations(5)                                                 \
+        ->Arg(platform::kMaxTuneFileKiB)
 FIRST_BUFFER(notes, Flood::Notes);
 FIRST_BUFFER(program_changes, Flood::ProgramChanges);
 FIRST_BUFFER(pressure, Flood::Pressure);

@@ -84,14 +84,14 @@ inline constexpr TextHandle kEmptyText = 0;
 
 #define TEXT_API extern "C" __attribute__((visibility("default")))
 
-TEXT_API TextHandle TextCreate(const char* chars);          // new text, count 1
-TEXT_API TextHandle TextCreateConstant(const char* chars);  // never freed
-TEXT_API void TextAssign(TextHandle* field, TextHandle text); // field takes a reference, drops its old one
-TEXT_API void TextRelease(TextHandle text);                 // drops one reference, frees at 0
-TEXT_API const char* TextChars(TextHandle text);            // "" for the empty or a dead handle
-TEXT_API std::int32_t TextLength(TextHandle text);          // characters without the NUL
-TEXT_API std::int32_t TextRefCount(TextHandle text);        // 0 for the empty or a dead handle
-TEXT_API std::uint32_t TextLiveCount();                     // texts currently allocated
+TEXT_API TextHandle TextCreate(const char* chars);             // new text, count 1
+TEXT_API TextHandle TextCreateConstant(const char* chars);     // never freed
+TEXT_API void TextAssign(TextHandle* field, TextHandle text);  // field takes a reference, drops its old one
+TEXT_API void TextRelease(TextHandle text);                    // drops one reference, frees at 0
+TEXT_API const char* TextChars(TextHandle text);               // "" for the empty or a dead handle
+TEXT_API std::int32_t TextLength(TextHandle text);             // characters without the NUL
+TEXT_API std::int32_t TextRefCount(TextHandle text);           // 0 for the empty or a dead handle
+TEXT_API std::uint32_t TextLiveCount();                        // texts currently allocated
 
 // ---------------------------------------------------------------------------
 // Robot descriptor, written by Move (or VidiruMove)
@@ -104,9 +104,9 @@ struct SpeedPair {
     std::int32_t y;  // speed magnitude along y
 };
 
-struct SpeedRow {                                      // one row per facing
-    SpeedPair speeds[kSpeedGroups][kAccelSteps];       // [direction group][acceleration step]
-    std::int32_t decelPeriod;                          // frames per speed decay step; read from row 0 of normalSpeeds only
+struct SpeedRow {                                 // one row per facing
+    SpeedPair speeds[kSpeedGroups][kAccelSteps];  // [direction group][acceleration step]
+    std::int32_t decelPeriod;                     // frames per speed decay step; read from row 0 of normalSpeeds only
 };
 
 struct SpeedTable {
@@ -114,17 +114,17 @@ struct SpeedTable {
 };
 
 struct RobotDescriptor {
-    std::int32_t maxHitPoints;     // hit points at bout start; 0 marks a robot whose module did not load
-    std::int32_t gaugeMax;         // gauge at bout start and bound of regeneration
-    std::int32_t reserved[4];      // never written, never read
-    std::int32_t drawHalfHeight;   // half height of the drawn wireframe, pixels
-    std::int32_t drawHalfWidth;    // half width of the drawn wireframe, pixels
-    std::int32_t hitHalfHeight;    // half height of the robot's rectangle, pixels
-    std::int32_t hitHalfWidth;     // half width of the robot's rectangle, pixels
-    std::int32_t spareParam;       // written, not read
-    std::int32_t stunRecoveryStep; // added to the motion frame counter each frame in a stun node
-    SpeedTable normalSpeeds;       // normal movement
-    SpeedTable dashSpeeds;         // dash movement
+    std::int32_t maxHitPoints;      // hit points at bout start; 0 marks a robot whose module did not load
+    std::int32_t gaugeMax;          // gauge at bout start and bound of regeneration
+    std::int32_t reserved[4];       // never written, never read
+    std::int32_t drawHalfHeight;    // half height of the drawn wireframe, pixels
+    std::int32_t drawHalfWidth;     // half width of the drawn wireframe, pixels
+    std::int32_t hitHalfHeight;     // half height of the robot's rectangle, pixels
+    std::int32_t hitHalfWidth;      // half width of the robot's rectangle, pixels
+    std::int32_t spareParam;        // written, not read
+    std::int32_t stunRecoveryStep;  // added to the motion frame counter each frame in a stun node
+    SpeedTable normalSpeeds;        // normal movement
+    SpeedTable dashSpeeds;          // dash movement
 };
 
 // ---------------------------------------------------------------------------
@@ -134,26 +134,33 @@ struct RobotDescriptor {
 inline constexpr int kMotionNodes = 84;
 inline constexpr int kNodesPerChain = 12;
 
-enum Pose : std::int32_t { PoseNeutral = 0, PoseWeapon1 = 1, PoseWeapon2 = 2, PoseWeapon3 = 3,
-                           PoseWeapon4 = 4, PoseGuard = 5, PoseHit = 6 };
+enum Pose : std::int32_t {
+    PoseNeutral = 0,
+    PoseWeapon1 = 1,
+    PoseWeapon2 = 2,
+    PoseWeapon3 = 3,
+    PoseWeapon4 = 4,
+    PoseGuard = 5,
+    PoseHit = 6
+};
 
 struct MotionNode {
-    std::uint8_t canAct;         // 1: a weapon or guard action may start here
+    std::uint8_t canAct;  // 1: a weapon or guard action may start here
     std::uint8_t reserved1[3];
-    std::int32_t pose;           // the node's chain; PoseHit makes it a stun node
-    std::uint8_t canMove;        // 1: moves, dashes, regenerates; otherwise speeds are cleared each frame
+    std::int32_t pose;     // the node's chain; PoseHit makes it a stun node
+    std::uint8_t canMove;  // 1: moves, dashes, regenerates; otherwise speeds are cleared each frame
     std::uint8_t reserved2[3];
-    std::int32_t frameCount;     // frames the node lasts (not read in a stun node)
-    std::uint8_t fires;          // 1: the current action's weapon launches here
-    std::uint8_t canTurn;        // 1: the heading follows the opponent here
+    std::int32_t frameCount;  // frames the node lasts (not read in a stun node)
+    std::uint8_t fires;       // 1: the current action's weapon launches here
+    std::uint8_t canTurn;     // 1: the heading follows the opponent here
     std::uint8_t reserved3[2];
-    std::int32_t motionNumber;   // chain number, not read
-    std::int32_t stepNumber;     // place in the chain, not read
-    Link nextNode;               // successor when the frames run out with nothing held; also after a stun
-    Link weaponNodes[4];         // successor for weapons 1-4
-    Link guardNode;              // successor when guard is requested
-    Link hitNode;                // node entered when a hit stuns the robot
-    Link graphBase;              // node 0, not read
+    std::int32_t motionNumber;  // chain number, not read
+    std::int32_t stepNumber;    // place in the chain, not read
+    Link nextNode;              // successor when the frames run out with nothing held; also after a stun
+    Link weaponNodes[4];        // successor for weapons 1-4
+    Link guardNode;             // successor when guard is requested
+    Link hitNode;               // node entered when a hit stuns the robot
+    Link graphBase;             // node 0, not read
 };
 
 struct MotionGraph {
@@ -164,8 +171,8 @@ struct MotionGraph {
 // Weapons: a descriptor and a table of shot tracks, 8 heading planes of 10
 // tracks of 16 phases. A shot walks its phases through links only.
 // ---------------------------------------------------------------------------
-inline constexpr int kMaxParts = 10;    // parts per volley
-inline constexpr int kMaxVolleys = 8;   // volley rows a weapon may use
+inline constexpr int kMaxParts = 10;   // parts per volley
+inline constexpr int kMaxVolleys = 8;  // volley rows a weapon may use
 inline constexpr int kTracksPerPlane = 10;
 inline constexpr int kPhasesPerTrack = 16;
 
@@ -175,20 +182,20 @@ struct LaunchOffset {
 };
 
 struct WeaponDescriptor {
-    LaunchOffset launchOffsets[kHeadingCount][kMaxParts]; // [owner's facing][part]; [h][0] also holds riding shots
+    LaunchOffset launchOffsets[kHeadingCount][kMaxParts];  // [owner's facing][part]; [h][0] also holds riding shots
     std::uint8_t reserved1[160];
-    std::int32_t ammunition;     // parts launched by the ammunition rule in one fight
-    std::int32_t gaugeCost;      // gauge per part launched by the gauge rule
-    std::uint8_t hideOnHit;      // 1: a hit hides the shot
-    std::uint8_t singleHit;      // 1: a hit stops the shot from hitting again
+    std::int32_t ammunition;  // parts launched by the ammunition rule in one fight
+    std::int32_t gaugeCost;   // gauge per part launched by the gauge rule
+    std::uint8_t hideOnHit;   // 1: a hit hides the shot
+    std::uint8_t singleHit;   // 1: a hit stops the shot from hitting again
     std::uint8_t reserved2[2];
-    std::int32_t volleys;        // volley rows in flight at once, 1-8
-    std::int32_t shotsPerVolley; // parts per volley, 1-10
-    TextHandle fireSound;        // WAVE resource played when part 0 of a volley launches
-    TextHandle hitSound;         // WAVE resource played when a shot hits
-    std::int32_t trailCircles;   // 1: the drawer circles the three trail points
-    std::int32_t trailRadii[3];  // circle radius around trail point 0 (newest), 1, 2
-    std::int32_t spareFlag;      // not read
+    std::int32_t volleys;         // volley rows in flight at once, 1-8
+    std::int32_t shotsPerVolley;  // parts per volley, 1-10
+    TextHandle fireSound;         // WAVE resource played when part 0 of a volley launches
+    TextHandle hitSound;          // WAVE resource played when a shot hits
+    std::int32_t trailCircles;    // 1: the drawer circles the three trail points
+    std::int32_t trailRadii[3];   // circle radius around trail point 0 (newest), 1, 2
+    std::int32_t spareFlag;       // not read
 };
 
 enum ShotMode : std::int32_t {
@@ -201,28 +208,28 @@ enum ShotMode : std::int32_t {
 };
 
 struct ShotPhase {
-    std::int32_t velocityX;      // pixels per frame, read by shotMode
+    std::int32_t velocityX;  // pixels per frame, read by shotMode
     std::int32_t velocityY;
-    std::int32_t damage;         // hit points taken; a guarding robot loses a quarter
-    std::int32_t stun;           // stun length in frames
-    std::int32_t duration;       // frames in the phase; 0 or less never runs out
-    std::int32_t hitKind;        // 0 harmless, 1 and 2 tested, 3 jumps to hitPhase at once
-    std::int32_t halfHeight;     // half height of the shot's rectangle and ellipse
-    std::int32_t halfWidth;      // half width of the same
-    std::int32_t extentY;        // vertical tail of the trail; reach of a beam or of the arms
-    std::int32_t extentX;        // horizontal tail
+    std::int32_t damage;      // hit points taken; a guarding robot loses a quarter
+    std::int32_t stun;        // stun length in frames
+    std::int32_t duration;    // frames in the phase; 0 or less never runs out
+    std::int32_t hitKind;     // 0 harmless, 1 and 2 tested, 3 jumps to hitPhase at once
+    std::int32_t halfHeight;  // half height of the shot's rectangle and ellipse
+    std::int32_t halfWidth;   // half width of the same
+    std::int32_t extentY;     // vertical tail of the trail; reach of a beam or of the arms
+    std::int32_t extentX;     // horizontal tail
     std::int32_t reserved1[4];
-    std::int32_t spareWord;      // not read
-    std::int32_t shotMode;       // a ShotMode
-    std::uint8_t guardBreak;     // 1: a hit on a guard also stuns
+    std::int32_t spareWord;   // not read
+    std::int32_t shotMode;    // a ShotMode
+    std::uint8_t guardBreak;  // 1: a hit on a guard also stuns
     std::uint8_t reserved2[3];
     std::int32_t knockBackMode;  // 1: knocked back along the shot's heading; else away from the shot
     std::uint8_t endOnOwnerHit;  // 1: the shot ends while its owner is stunned
     std::uint8_t reserved3[3];
-    Link hitPhase;               // phase after a hit (hit kinds 1, 2) or at once (3); kNoLink: stay
-    Link steerLinks[kHeadingCount];  // successor per direction to the opponent, stored order
-    Link launchLinks[kHeadingCount]; // start phase per owner facing at launch, stored order
-    Link nextPhase;              // phase after duration runs out; kNoLink: the shot ends
+    Link hitPhase;                    // phase after a hit (hit kinds 1, 2) or at once (3); kNoLink: stay
+    Link steerLinks[kHeadingCount];   // successor per direction to the opponent, stored order
+    Link launchLinks[kHeadingCount];  // start phase per owner facing at launch, stored order
+    Link nextPhase;                   // phase after duration runs out; kNoLink: the shot ends
 };
 
 struct ShotTrack {
@@ -238,26 +245,25 @@ struct ShotTrackTable {
 // returns nothing; it reads nothing but the texts it replaces and keeps nothing.
 // ---------------------------------------------------------------------------
 extern "C" {
-using MoveExport = void(RobotDescriptor* robot, std::int32_t speedBias);  // body, speeds (+ bias)
-using VidiruMoveExport = void(RobotDescriptor* robot);                    // robot 1: no bias
-using MotionExport = void(MotionGraph* graph);                            // the motion graph
-using WeaponExport = void(WeaponDescriptor* weapon, ShotTrackTable* tracks); // one weapon and its tracks
-using PathFillerExport = void(std::int32_t plane, ShotTrackTable* tracks);   // missile curves of one plane
+using MoveExport = void(RobotDescriptor* robot, std::int32_t speedBias);      // body, speeds (+ bias)
+using VidiruMoveExport = void(RobotDescriptor* robot);                        // robot 1: no bias
+using MotionExport = void(MotionGraph* graph);                                // the motion graph
+using WeaponExport = void(WeaponDescriptor* weapon, ShotTrackTable* tracks);  // one weapon and its tracks
+using PathFillerExport = void(std::int32_t plane, ShotTrackTable* tracks);    // missile curves of one plane
 }
 
-
 template <typename Kind>
-inline constexpr bool kIsExportKind = std::is_same_v<Kind, MoveExport> || std::is_same_v<Kind, VidiruMoveExport> ||
-                                      std::is_same_v<Kind, MotionExport> || std::is_same_v<Kind, WeaponExport> ||
-                                      std::is_same_v<Kind, PathFillerExport>;
+inline constexpr bool kIsExportKind =
+    std::is_same_v<Kind, MoveExport> || std::is_same_v<Kind, VidiruMoveExport> || std::is_same_v<Kind, MotionExport> ||
+    std::is_same_v<Kind, WeaponExport> || std::is_same_v<Kind, PathFillerExport>;
 
 // Marks a module's export where it is defined, the one place its name stands in
 // the module: visible (everything else in a module is hidden), C linkage, and
 // declared first as its kind, so a definition that strays from it fails to build.
 //   ROBOT_EXPORT(WeaponExport, <name>)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { ... }
-#define ROBOT_EXPORT(Kind, name)                                                 \
-    static_assert(kIsExportKind<Kind>, #Kind " is no kind of robot export");     \
-    extern "C" __attribute__((visibility("default"))) Kind name;                 \
+#define ROBOT_EXPORT(Kind, name)                                             \
+    static_assert(kIsExportKind<Kind>, #Kind " is no kind of robot export"); \
+    extern "C" __attribute__((visibility("default"))) Kind name;             \
     extern "C" __attribute__((visibility("default"))) void name
 
 // ---------------------------------------------------------------------------

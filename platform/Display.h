@@ -17,7 +17,7 @@ public:
     virtual bool CreateDevice() = 0;
     virtual bool TakeFullScreen() = 0;  // exclusive, desktop full screen, the picture scaled with its aspect kept
     virtual bool SetMode(int width, int height, int bitsPerPixel) = 0;
-    virtual bool CreateSurfaces() = 0;   // primary surface with one back buffer
+    virtual bool CreateSurfaces() = 0;  // primary surface with one back buffer
     virtual bool AttachBackBuffer() = 0;
     // Tearing down: each releases what exists (harmless when nothing does).
     virtual void ReleaseBackBuffer() = 0;

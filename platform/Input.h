@@ -7,9 +7,19 @@ namespace platform {
 
 // Windows virtual-key codes of the keys the game reads.
 enum VirtualKey : std::uint8_t {
-    VkLeft = 0x25, VkUp = 0x26, VkRight = 0x27, VkDown = 0x28, VkEscape = 0x1B,
-    VkNumpad1 = 0x61, VkNumpad2 = 0x62, VkNumpad4 = 0x64, VkNumpad5 = 0x65, VkNumpad6 = 0x66,
-    VkAdd = 0x6B, VkF1 = 0x70, VkF2 = 0x71,
+    VkLeft = 0x25,
+    VkUp = 0x26,
+    VkRight = 0x27,
+    VkDown = 0x28,
+    VkEscape = 0x1B,
+    VkNumpad1 = 0x61,
+    VkNumpad2 = 0x62,
+    VkNumpad4 = 0x64,
+    VkNumpad5 = 0x65,
+    VkNumpad6 = 0x66,
+    VkAdd = 0x6B,
+    VkF1 = 0x70,
+    VkF2 = 0x71,
     // Letters are their upper-case ASCII codes: 'W', 'A', 'S', 'D', 'G', 'H', 'J', 'K', 'B', 'V'.
 };
 inline constexpr std::uint8_t kKeyDown = 0x80;

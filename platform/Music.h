@@ -58,7 +58,8 @@ public:
     virtual bool UnloadInstruments(MusicSegment* segment) { return segment != nullptr; }
     virtual void ReleaseSegment(MusicSegment* segment) = 0;
 
-    virtual void SetLoopPoints(MusicSegment* segment, std::uint32_t start, std::uint32_t end) = 0;  // 0, 0: the whole tune
+    virtual void SetLoopPoints(MusicSegment* segment, std::uint32_t start,
+                               std::uint32_t end) = 0;  // 0, 0: the whole tune
     virtual void SetRepeats(MusicSegment* segment, std::uint32_t repeats) = 0;
     // As the primary tune, from the next beat; null when it cannot play.
     virtual MusicSegmentState* Play(MusicSegment* segment) = 0;

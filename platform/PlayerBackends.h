@@ -17,7 +17,7 @@ struct SdlVideo;  // SdlVideo.h, for whoever drives the window itself
 std::unique_ptr<SdlVideo> MakeSdlVideo();  // the window, its event loop, the keyboard and the joysticks
 std::unique_ptr<SoundDevice> MakeSdlSound();
 std::unique_ptr<System> MakeSdlSystem();
-std::unique_ptr<Music> MakeFluidSynthMusic();  // silent, but working, without an audio device
+std::unique_ptr<Music> MakeFluidSynthMusic();   // silent, but working, without an audio device
 std::unique_ptr<CdAudio> MakeLibcdioCdAudio();  // VORNTAK_CD, else the optical drives
 std::unique_ptr<Files> MakePosixFiles();
 

@@ -20,7 +20,7 @@ public:
     virtual ~ResourceStore() = default;
     virtual const Resource* Find(const char* type, const char* name) = 0;  // null: no such resource
     virtual bool Load(const Resource* resource) = 0;
-    virtual const std::uint8_t* Bytes(const Resource* resource) = 0;       // null: cannot be reached
+    virtual const std::uint8_t* Bytes(const Resource* resource) = 0;  // null: cannot be reached
 };
 
 }  // namespace platform

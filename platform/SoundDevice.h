@@ -21,7 +21,7 @@ struct PrimaryFormat {
 struct BufferRequest {
     const std::uint8_t* format;  // null: no format, which the device refuses
     std::uint32_t formatBytes;
-    std::uint32_t bytes;         // 0 is refused too
+    std::uint32_t bytes;  // 0 is refused too
 };
 
 // The two parts of a locked range; the second is used when the range wraps.
@@ -39,12 +39,12 @@ class SoundDevice {
 public:
     virtual ~SoundDevice() = default;
 
-    virtual bool CreateDevice() = 0;       // the system's default device
-    virtual bool SetPriorityLevel() = 0;   // cooperative level on the game's window
+    virtual bool CreateDevice() = 0;      // the system's default device
+    virtual bool SetPriorityLevel() = 0;  // cooperative level on the game's window
     virtual bool SetSpeakersMono() = 0;
     virtual SoundBuffer* CreatePrimaryBuffer() = 0;
     virtual bool SetPrimaryFormat(SoundBuffer* primary, const PrimaryFormat& format) = 0;
-    virtual void ReleaseDevice() = 0;      // the device, and any buffer still held
+    virtual void ReleaseDevice() = 0;  // the device, and any buffer still held
 
     // Null when the device refuses: no device, no or an unplayable format, no bytes.
     // A new buffer holds silence.

@@ -8,12 +8,12 @@ namespace {
 
 // Each robot's loaders, by robot number - 1: player 1's, then player 2's.
 using Loader = void (TForm1::*)();
-constexpr Loader kPlayer1Loaders[] = {&TForm1::VidiruIn1, &TForm1::DareDIn1, &TForm1::ZErovIn1, &TForm1::DFIN1,
-                                      &TForm1::Vidiru2In1, &TForm1::DIvoIn1, &TForm1::DoviIn1, &TForm1::VOVIn1,
-                                      &TForm1::TDodarIn1, &TForm1::ZozerIn1, &TForm1::RodiIn1};
-constexpr Loader kPlayer2Loaders[] = {&TForm1::VidiruIn2, &TForm1::DareDIn2, &TForm1::ZErovIn2, &TForm1::DFIN2,
-                                      &TForm1::Vidiru2In2, &TForm1::DIvoIn2, &TForm1::DoviIn2, &TForm1::VOVIn2,
-                                      &TForm1::TDodarIn2, &TForm1::ZozerIn2, &TForm1::RodiIn2};
+constexpr Loader kPlayer1Loaders[] = {&TForm1::VidiruIn1,  &TForm1::DareDIn1, &TForm1::ZErovIn1, &TForm1::DFIN1,
+                                      &TForm1::Vidiru2In1, &TForm1::DIvoIn1,  &TForm1::DoviIn1,  &TForm1::VOVIn1,
+                                      &TForm1::TDodarIn1,  &TForm1::ZozerIn1, &TForm1::RodiIn1};
+constexpr Loader kPlayer2Loaders[] = {&TForm1::VidiruIn2,  &TForm1::DareDIn2, &TForm1::ZErovIn2, &TForm1::DFIN2,
+                                      &TForm1::Vidiru2In2, &TForm1::DIvoIn2,  &TForm1::DoviIn2,  &TForm1::VOVIn2,
+                                      &TForm1::TDodarIn2,  &TForm1::ZozerIn2, &TForm1::RodiIn2};
 static_assert(std::size(kPlayer1Loaders) == kRobotCount && std::size(kPlayer2Loaders) == kRobotCount,
               "a loader of each player for every robot: add the new robot's In1 and In2 (game/roster/Binding.cpp)");
 
@@ -108,9 +108,15 @@ void TForm1::ToBefore() {
     StopMusicNow();
     EndSegment();
     switch (Random() % 3) {
-        case 0: MakeSegment_Fight1(); break;
-        case 1: MakeSegment_Fight2(); break;
-        default: MakeSegment_Fight3(); break;
+        case 0:
+            MakeSegment_Fight1();
+            break;
+        case 1:
+            MakeSegment_Fight2();
+            break;
+        default:
+            MakeSegment_Fight3();
+            break;
     }
 }
 
@@ -173,11 +179,20 @@ void TForm1::ToStart() {
 
 void TForm1::Follow(StageExit exit) {
     switch (exit) {
-        case StageExit::ToSelect: ToSelect(); break;
-        case StageExit::ToBefore: ToBefore(); break;
-        case StageExit::ToFight: ToFight(); break;
-        case StageExit::ToStart: ToStart(); break;
-        case StageExit::Stay: break;
+        case StageExit::ToSelect:
+            ToSelect();
+            break;
+        case StageExit::ToBefore:
+            ToBefore();
+            break;
+        case StageExit::ToFight:
+            ToFight();
+            break;
+        case StageExit::ToStart:
+            ToStart();
+            break;
+        case StageExit::Stay:
+            break;
     }
 }
 

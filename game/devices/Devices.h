@@ -19,10 +19,10 @@ struct SoundObjects {
 };
 
 struct MusicObjects {
-    bool started;            // the music service is in use
-    bool musicPerformance;   // the performance exists
-    bool directMusic;        // the performance was initialised on the sound device
-    bool musicLoader;        // the loader exists
+    bool started;                                    // the music service is in use
+    bool musicPerformance;                           // the performance exists
+    bool directMusic;                                // the performance was initialised on the sound device
+    bool musicLoader;                                // the loader exists
     platform::MusicSegment* MusicSegment;            // the current tune
     platform::MusicSegmentState* musicSegmentState;  // its last play
     const char* tuneFile;                            // the current tune's file name, for error reports

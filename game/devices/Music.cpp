@@ -23,7 +23,8 @@ void TForm1::StartDirectMusic() {
         return CloseFormOnError("music: the performance could not be created");
     if (!(m.directMusic = Service(devices).InitialisePerformance()))
         return CloseFormOnError("music: the performance could not be set up on the audio device");
-    if (!(m.musicLoader = Service(devices).CreateLoader())) return CloseFormOnError("music: the loader could not be created");
+    if (!(m.musicLoader = Service(devices).CreateLoader()))
+        return CloseFormOnError("music: the loader could not be created");
 
     // Tunes are looked up where the game was started, wherever it goes later.
     m.searchDirectory = devices.services.system->CurrentDirectory();
@@ -42,14 +43,15 @@ void TForm1::MakeSegment(const char* fileName) {
         return CloseFormOnError("music: cannot load the tune %s%s%s (too large: a tune may be at most %d KiB)",
                                 m.searchDirectory.c_str(), slash, fileName, platform::kMaxTuneFileKiB);
     if (m.musicLoader && !m.MusicSegment && Service(devices).LastRefusal() == platform::TuneRefusal::TooDense)
-        return CloseFormOnError("music: cannot load the tune %s%s%s (too dense to play: at most %d notes and %d "
-                                "system-exclusive messages play within 23 ms)",
-                                m.searchDirectory.c_str(), slash, fileName, platform::kMaxNotesAtOnce,
-                                platform::kMaxSystemExclusiveAtOnce);
+        return CloseFormOnError(
+            "music: cannot load the tune %s%s%s (too dense to play: at most %d notes and %d "
+            "system-exclusive messages play within 23 ms)",
+            m.searchDirectory.c_str(), slash, fileName, platform::kMaxNotesAtOnce, platform::kMaxSystemExclusiveAtOnce);
     if (!m.MusicSegment)
-        return CloseFormOnError("music: cannot load the tune %s%s%s (missing or not a playable MIDI file; tunes are "
-                                "looked up in the folder the game was started from)",
-                                m.searchDirectory.c_str(), slash, fileName);
+        return CloseFormOnError(
+            "music: cannot load the tune %s%s%s (missing or not a playable MIDI file; tunes are "
+            "looked up in the folder the game was started from)",
+            m.searchDirectory.c_str(), slash, fileName);
     if (!Service(devices).MarkStandardMidi(m.MusicSegment))
         return CloseFormOnError("music: the tune %s could not be read as a Standard MIDI File", fileName);
     if (!Service(devices).DownloadInstruments(m.MusicSegment))
@@ -81,9 +83,11 @@ namespace {
 // close handler may already have released the rest.
 void StopAndReleaseTune(TForm1& form, bool atNextMeasure) {
     MusicObjects& m = form.devices.music;
-    if (m.musicPerformance && !Service(form.devices).StopAll(atNextMeasure)) form.CloseFormOnError("music: the tunes would not stop");
+    if (m.musicPerformance && !Service(form.devices).StopAll(atNextMeasure))
+        form.CloseFormOnError("music: the tunes would not stop");
     if (m.MusicSegment && !Service(form.devices).UnloadInstruments(m.MusicSegment))
-        form.CloseFormOnError("music: the instruments of the tune %s could not be unloaded", m.tuneFile ? m.tuneFile : "");
+        form.CloseFormOnError("music: the instruments of the tune %s could not be unloaded",
+                              m.tuneFile ? m.tuneFile : "");
     if (m.MusicSegment) {
         Service(form.devices).ReleaseSegment(m.MusicSegment);
         m.MusicSegment = nullptr;

@@ -48,11 +48,14 @@ void TForm1::StartDS() {
 
     if (!Sound(devices).CreateDevice()) return fail(nullptr, "no audio device could be opened");
     s.dsound = true;
-    if (!Sound(devices).SetPriorityLevel()) return fail("協調レベル設定失敗", "the audio device refused the priority level");
-    if (!Sound(devices).SetSpeakersMono()) return fail("協調レベル設定失敗", "the audio device refused the speaker set-up");
+    if (!Sound(devices).SetPriorityLevel())
+        return fail("協調レベル設定失敗", "the audio device refused the priority level");
+    if (!Sound(devices).SetSpeakersMono())
+        return fail("協調レベル設定失敗", "the audio device refused the speaker set-up");
     s.primarySoundBuffer = Sound(devices).CreatePrimaryBuffer();
     if (!s.primarySoundBuffer) return fail("プライマリバッファ設定失敗", "the audio device gave no primary buffer");
-    if (!Sound(devices).SetPrimaryFormat(s.primarySoundBuffer, {.channels = 2, .samplesPerSecond = 44100, .bitsPerSample = 16}))
+    if (!Sound(devices).SetPrimaryFormat(s.primarySoundBuffer,
+                                         {.channels = 2, .samplesPerSecond = 44100, .bitsPerSample = 16}))
         return fail("設定失敗", "the audio device refused 44100 Hz 16-bit stereo");
 
     for (int k = 0; k < 4; ++k)
@@ -63,7 +66,8 @@ void TForm1::StartDS() {
     for (int k = 0; k < 4; ++k) s.HitSoundBuffers[1][k] = Sound(devices).Duplicate(s.HitSoundBuffers[0][k]);
 
     ReleaseBuffer(devices, s.JingleBuffer);
-    if (!CreateSoundData("S_BEGIN", &s.JingleBuffer)) return fail("セカンダリ設定失敗2", "cannot make the sound ", "S_BEGIN");
+    if (!CreateSoundData("S_BEGIN", &s.JingleBuffer))
+        return fail("セカンダリ設定失敗2", "cannot make the sound ", "S_BEGIN");
 }
 
 void TForm1::EndDirectSound() {
@@ -101,7 +105,8 @@ int TForm1::CreateSoundData(const char* name, platform::SoundBuffer** slot) {
     // Without a device this is a refused buffer too.
     platform::SoundBuffer* buffer = nullptr;
     if (devices.sound.dsound)
-        buffer = Sound(devices).CreateBuffer({.format = place.format, .formatBytes = place.formatBytes, .bytes = place.dataLength});
+        buffer = Sound(devices).CreateBuffer(
+            {.format = place.format, .formatBytes = place.formatBytes, .bytes = place.dataLength});
     if (!buffer) {
         EndDirectSound();
         return 0;
@@ -163,9 +168,10 @@ bool TForm1::LoadJingle(const char* name) {
     if (device)
         CloseFormOnError("sound: cannot make the sound %s", name);
     else if (const char* module = devices.sound.lostWithModule)  // its empty fire sounds took the device
-        CloseFormOnError("robot module: %s.so could not be bound (it is looked up in the program's folder, "
-                         "then in the current folder)",
-                         module);
+        CloseFormOnError(
+            "robot module: %s.so could not be bound (it is looked up in the program's folder, "
+            "then in the current folder)",
+            module);
     else  // a robot's fire sound failed before, and the device went with it
         CloseFormOnError("sound: no audio device left for the sound %s", name);
     return false;

@@ -18,10 +18,14 @@ void TForm1::BackMove(std::int32_t dx, std::int32_t dy) {
             point.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(point.y) + static_cast<std::uint32_t>(dy));
         }
     const std::int32_t x = BackgroundGrid[0][0].x, y = BackgroundGrid[0][0].y;
-    if (y < -kGridCell) BackUp();
-    else if (y > 0) BackDown();
-    if (x < -kGridCell) BackLeft();
-    else if (x > 0) BackRight();
+    if (y < -kGridCell)
+        BackUp();
+    else if (y > 0)
+        BackDown();
+    if (x < -kGridCell)
+        BackLeft();
+    else if (x > 0)
+        BackRight();
 }
 
 void TForm1::BackUp() {
@@ -48,7 +52,8 @@ void TForm1::BackLeft() {
     for (int i = 0; i < kColumns - 1; ++i)
         for (int r = 0; r < kRows; ++r) BackgroundGrid[i][r] = BackgroundGrid[i + 1][r];
     for (int r = 0; r < kRows; ++r)
-        BackgroundGrid[kColumns - 1][r] = {BackgroundGrid[kColumns - 2][r].x + kGridCell, BackgroundGrid[kColumns - 2][r].y};
+        BackgroundGrid[kColumns - 1][r] = {BackgroundGrid[kColumns - 2][r].x + kGridCell,
+                                           BackgroundGrid[kColumns - 2][r].y};
 }
 
 // The last column's vertical and the last row's horizontal are never drawn:

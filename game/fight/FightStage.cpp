@@ -83,7 +83,8 @@ void KnockOutRule(TForm1& form) {
                 form.FightWinner = p1.hitPoints < 0 ? 0 : 1;
             EndFight(form);
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -175,10 +176,16 @@ StageExit TForm1::FightStage() {
     AdvanceMotion(*this, 1);
 
     switch (GameStage) {
-        case StageFight: KnockOutRule(*this); break;
-        case StageIntro: IntroRule(*this); break;
-        case StageFightEnd: return EndRule(*this);
-        default: break;
+        case StageFight:
+            KnockOutRule(*this);
+            break;
+        case StageIntro:
+            IntroRule(*this);
+            break;
+        case StageFightEnd:
+            return EndRule(*this);
+        default:
+            break;
     }
     return StageExit::Stay;
 }

@@ -13,8 +13,12 @@ struct PlayerKeys {
 };
 constexpr PlayerKeys kKeys[2] = {
     {'D', 'A', 'W', 'S', {'G', 'H', 'J', 'K'}, 'B', 'V'},
-    {platform::VkRight, platform::VkLeft, platform::VkUp, platform::VkDown,
-     {platform::VkNumpad4, platform::VkNumpad5, platform::VkNumpad6, platform::VkAdd}, platform::VkNumpad2,
+    {platform::VkRight,
+     platform::VkLeft,
+     platform::VkUp,
+     platform::VkDown,
+     {platform::VkNumpad4, platform::VkNumpad5, platform::VkNumpad6, platform::VkAdd},
+     platform::VkNumpad2,
      platform::VkNumpad1},
 };
 
@@ -35,18 +39,46 @@ void ReadKeys(PlayerRecord& player, const std::uint8_t (&keys)[256], const Playe
 // The whole mask is matched; an unlisted one leaves the last frame's code.
 void ReadButtons(PlayerRecord& player, std::uint32_t mask) {
     switch (mask) {
-        case 0x00: player.buttonCode = ButtonNone; break;
-        case 0x01: player.buttonCode = 1; break;
-        case 0x02: player.buttonCode = 2; break;
-        case 0x04: player.buttonCode = 3; break;
-        case 0x08: player.buttonCode = 4; break;
-        case 0x40: case 0x41: case 0x42: case 0x44: case 0x48: case 0xC0: player.buttonCode = ButtonGuard; break;
-        case 0x80: player.buttonCode = ButtonDash; break;
-        case 0x81: player.buttonCode = 7; break;
-        case 0x82: player.buttonCode = 8; break;
-        case 0x84: player.buttonCode = 9; break;
-        case 0x88: player.buttonCode = 10; break;
-        default: break;
+        case 0x00:
+            player.buttonCode = ButtonNone;
+            break;
+        case 0x01:
+            player.buttonCode = 1;
+            break;
+        case 0x02:
+            player.buttonCode = 2;
+            break;
+        case 0x04:
+            player.buttonCode = 3;
+            break;
+        case 0x08:
+            player.buttonCode = 4;
+            break;
+        case 0x40:
+        case 0x41:
+        case 0x42:
+        case 0x44:
+        case 0x48:
+        case 0xC0:
+            player.buttonCode = ButtonGuard;
+            break;
+        case 0x80:
+            player.buttonCode = ButtonDash;
+            break;
+        case 0x81:
+            player.buttonCode = 7;
+            break;
+        case 0x82:
+            player.buttonCode = 8;
+            break;
+        case 0x84:
+            player.buttonCode = 9;
+            break;
+        case 0x88:
+            player.buttonCode = 10;
+            break;
+        default:
+            break;
     }
 }
 
@@ -81,20 +113,42 @@ void TForm1::ControlHead(const ControlState& controls) {
 }
 
 void DecodeInput(PlayerRecord& player) {
-    std::int32_t (&accel)[4] = player.accel;
+    std::int32_t(&accel)[4] = player.accel;
     player.directionCode = 0;
 
     switch (player.axisX) {
-        case 0: accel[SenseLeft] = accel[SenseRight] = 0; break;
-        case 1: StepUp(accel[SenseRight]); accel[SenseLeft] = 0; player.directionCode += 2; break;
-        case 2: StepUp(accel[SenseLeft]); accel[SenseRight] = 0; player.directionCode += 1; break;
-        default: break;
+        case 0:
+            accel[SenseLeft] = accel[SenseRight] = 0;
+            break;
+        case 1:
+            StepUp(accel[SenseRight]);
+            accel[SenseLeft] = 0;
+            player.directionCode += 2;
+            break;
+        case 2:
+            StepUp(accel[SenseLeft]);
+            accel[SenseRight] = 0;
+            player.directionCode += 1;
+            break;
+        default:
+            break;
     }
     switch (player.axisY) {
-        case 0: accel[SenseUp] = accel[SenseDown] = 0; break;
-        case 1: StepUp(accel[SenseUp]); accel[SenseDown] = 0; player.directionCode += 10; break;
-        case 2: StepUp(accel[SenseDown]); accel[SenseUp] = 0; player.directionCode += 20; break;
-        default: break;
+        case 0:
+            accel[SenseUp] = accel[SenseDown] = 0;
+            break;
+        case 1:
+            StepUp(accel[SenseUp]);
+            accel[SenseDown] = 0;
+            player.directionCode += 10;
+            break;
+        case 2:
+            StepUp(accel[SenseDown]);
+            accel[SenseUp] = 0;
+            player.directionCode += 20;
+            break;
+        default:
+            break;
     }
 
     const std::int32_t code = player.buttonCode;

@@ -28,9 +28,8 @@ struct SpeedCell {
     int xSense, ySense;  // -1: the group sets no speed on that axis
 };
 constexpr SpeedCell kSpeedCells[] = {
-    {1, 1, SenseLeft, -1},        {2, 0, SenseRight, -1},       {10, 2, -1, SenseUp},
-    {11, 4, SenseLeft, SenseUp},  {12, 3, SenseRight, SenseUp}, {20, 5, -1, SenseDown},
-    {21, 6, SenseLeft, SenseDown}, {22, 7, SenseRight, SenseDown},
+    {1, 1, SenseLeft, -1},        {2, 0, SenseRight, -1}, {10, 2, -1, SenseUp},          {11, 4, SenseLeft, SenseUp},
+    {12, 3, SenseRight, SenseUp}, {20, 5, -1, SenseDown}, {21, 6, SenseLeft, SenseDown}, {22, 7, SenseRight, SenseDown},
 };
 
 std::int32_t StepOf(const PlayerRecord& p, int sense) { return std::clamp(p.accel[sense], 0, kAccelSteps - 1); }
@@ -77,15 +76,24 @@ MoveStep KnockBackStep(std::int32_t knockBackHeading) {
 
 std::int32_t DashHeading(std::int32_t directionCode, std::int32_t heading) {
     switch (directionCode) {
-        case 1: return NL;
-        case 2: return NR;
-        case 10: return UN;
-        case 11: return UL;
-        case 12: return UR;
-        case 20: return DN;
-        case 21: return DL;
-        case 22: return DR;
-        default: return heading;
+        case 1:
+            return NL;
+        case 2:
+            return NR;
+        case 10:
+            return UN;
+        case 11:
+            return UL;
+        case 12:
+            return UR;
+        case 20:
+            return DN;
+        case 21:
+            return DL;
+        case 22:
+            return DR;
+        default:
+            return heading;
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-
 struct MoveStep {
     std::int32_t x, y;  // x grows to the right, y downward
 };
@@ -33,7 +32,8 @@ inline HitBox HitBoxAt(const PlayerRecord& robot, std::int64_t x, std::int64_t y
 
 // True when the rectangles share an area; rectangles that only touch do not.
 inline bool BoxesOverlap(const HitBox& a, const HitBox& b) {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
 // The push a stunned robot gets each frame, by its knock-back heading; none for a bad heading.

@@ -62,8 +62,7 @@ void LaunchFor(TForm1& form, int playerIndex) {
             const Payment pay = LaunchRule(player, weapon, mode, desc, beam);
             if (pay == Payment::None) continue;
             // A start phase the module did not wire properly: no launch, nothing paid.
-            const ShotPhase* start =
-                FollowPhaseLink(form, slot, shot, shot.phase->launchLinks[StoredSlotOf(heading)]);
+            const ShotPhase* start = FollowPhaseLink(form, slot, shot, shot.phase->launchLinks[StoredSlotOf(heading)]);
             if (!start) continue;
 
             if (pay == Payment::Gauge)

@@ -49,11 +49,20 @@ inline void MoveShot(const TForm1& form, int slot, ShotRecord& shot, const Playe
         return;
     }
     switch (phase.shotMode) {
-        case ShotSteered: FlyHoming(form, slot, shot, phase, opponent); break;
-        case ShotPlaced: FlyWithRobot(shot, phase, opponent); break;
-        case ShotChasing: FlyEightWay(shot, phase, opponent); break;
-        case ShotRiding: MoveShotByTable(shot, owner); break;
-        default: break;
+        case ShotSteered:
+            FlyHoming(form, slot, shot, phase, opponent);
+            break;
+        case ShotPlaced:
+            FlyWithRobot(shot, phase, opponent);
+            break;
+        case ShotChasing:
+            FlyEightWay(shot, phase, opponent);
+            break;
+        case ShotRiding:
+            MoveShotByTable(shot, owner);
+            break;
+        default:
+            break;
     }
 }
 

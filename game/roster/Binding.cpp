@@ -58,8 +58,9 @@ void MakeFireSounds(TForm1& form, int player, const RobotEntry& robot, const cha
 void BindRobot(TForm1& form, int player, int robotNumber) {
     if (!IsRobot(robotNumber)) return;
     const RobotEntry& robot = kRobotTable[robotNumber - 1];
-    const char* unbound = CallExports(*form.devices.services.system, robot, {form.robotDescs[player],
-                                      form.motionGraphs[player], form.weapons[player], form.tracks[player]});
+    const char* unbound =
+        CallExports(*form.devices.services.system, robot,
+                    {form.robotDescs[player], form.motionGraphs[player], form.weapons[player], form.tracks[player]});
 
     // The installation runs whether or not the module could be bound.
     PlayerRecord& record = form.players[player];

@@ -26,10 +26,18 @@ bool RunCalls(platform::System& system, platform::Module*& module, const char*& 
         void* function = system.FindFunction(module, call.name);
         if (!function) return false;
         switch (call.kind) {
-            case CallKind::Move: reinterpret_cast<MoveExport*>(function)(&records.robot, robot.speedBias); break;
-            case CallKind::VidiruMove: reinterpret_cast<VidiruMoveExport*>(function)(&records.robot); break;
-            case CallKind::Motion: reinterpret_cast<MotionExport*>(function)(&records.graph); break;
-            default: reinterpret_cast<WeaponExport*>(function)(weapon, tracks); break;
+            case CallKind::Move:
+                reinterpret_cast<MoveExport*>(function)(&records.robot, robot.speedBias);
+                break;
+            case CallKind::VidiruMove:
+                reinterpret_cast<VidiruMoveExport*>(function)(&records.robot);
+                break;
+            case CallKind::Motion:
+                reinterpret_cast<MotionExport*>(function)(&records.graph);
+                break;
+            default:
+                reinterpret_cast<WeaponExport*>(function)(weapon, tracks);
+                break;
         }
     }
     return true;

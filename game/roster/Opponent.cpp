@@ -25,18 +25,54 @@ struct SlideCell {
     std::uint8_t toSide1, toSide2;
 };
 constexpr SlideCell kSlideTable[6][kHeadings] = {
-    {{Bits(5), Bits(3, 4)}, {Bits(5), 0}, {0, Bits(5, 6, 7)}, {Bits(7), 0}, {Bits(7), Bits(0, 1)}, {0, Bits(1)},
-     {Bits(1, 2, 3), 0}, {0, Bits(3)}},  // h 0 and 4
-    {{Bits(4), 0}, {Bits(5), 0}, {0, Bits(5, 6, 7)}, {Bits(7), 0}, {0, Bits(0)}, {0, Bits(1)}, {Bits(1, 2, 3), 0},
+    {{Bits(5), Bits(3, 4)},
+     {Bits(5), 0},
+     {0, Bits(5, 6, 7)},
+     {Bits(7), 0},
+     {Bits(7), Bits(0, 1)},
+     {0, Bits(1)},
+     {Bits(1, 2, 3), 0},
+     {0, Bits(3)}},  // h 0 and 4
+    {{Bits(4), 0},
+     {Bits(5), 0},
+     {0, Bits(5, 6, 7)},
+     {Bits(7), 0},
+     {0, Bits(0)},
+     {0, Bits(1)},
+     {Bits(1, 2, 3), 0},
      {0, Bits(3)}},  // h 2 and 6
-    {{Bits(4), Bits(5)}, {Bits(5), 0}, {Bits(5, 6), Bits(7)}, {0, Bits(0, 1, 7)}, {Bits(0), Bits(1)},
-     {Bits(0, 1, 7), 0}, {Bits(1), Bits(2, 3)}, {Bits(3), 0}},  // h 1
-    {{Bits(3), Bits(4, 5)}, {Bits(4, 5), 0}, {Bits(5, 6, 7), 0}, {Bits(0, 1, 7), 0}, {0, Bits(0, 7)},
-     {0, Bits(0, 1, 7)}, {0, Bits(1, 2, 3)}, {Bits(3), Bits(4)}},  // h 3
-    {{Bits(4), Bits(5)}, {Bits(4, 5), 0}, {Bits(6), 0}, {Bits(0, 1), 0}, {Bits(1), Bits(0)}, {0, Bits(0, 1)},
-     {0, Bits(2)}, {0, Bits(3, 4)}},  // h 5
-    {{Bits(4, 5), 0}, {0, Bits(4, 5)}, {Bits(6), 0}, {Bits(1), Bits(0)}, {Bits(0), 0}, {Bits(0), Bits(1)},
-     {0, Bits(2)}, {Bits(3), 0}},  // h 7
+    {{Bits(4), Bits(5)},
+     {Bits(5), 0},
+     {Bits(5, 6), Bits(7)},
+     {0, Bits(0, 1, 7)},
+     {Bits(0), Bits(1)},
+     {Bits(0, 1, 7), 0},
+     {Bits(1), Bits(2, 3)},
+     {Bits(3), 0}},  // h 1
+    {{Bits(3), Bits(4, 5)},
+     {Bits(4, 5), 0},
+     {Bits(5, 6, 7), 0},
+     {Bits(0, 1, 7), 0},
+     {0, Bits(0, 7)},
+     {0, Bits(0, 1, 7)},
+     {0, Bits(1, 2, 3)},
+     {Bits(3), Bits(4)}},  // h 3
+    {{Bits(4), Bits(5)},
+     {Bits(4, 5), 0},
+     {Bits(6), 0},
+     {Bits(0, 1), 0},
+     {Bits(1), Bits(0)},
+     {0, Bits(0, 1)},
+     {0, Bits(2)},
+     {0, Bits(3, 4)}},  // h 5
+    {{Bits(4, 5), 0},
+     {0, Bits(4, 5)},
+     {Bits(6), 0},
+     {Bits(1), Bits(0)},
+     {Bits(0), 0},
+     {Bits(0), Bits(1)},
+     {0, Bits(2)},
+     {Bits(3), 0}},  // h 7
 };
 // Headings 0 and 4 share a row of the table, and so do 2 and 6.
 constexpr int kSlideRowOfHeading[kHeadings] = {0, 2, 1, 3, 0, 4, 1, 5};
@@ -136,7 +172,8 @@ const ShotRecord* TForm1::NearestShotInOrder(std::int32_t x, std::int32_t y) con
                 const ShotRecord& shot = shotSlots[slot][row][part];
                 if (shot.live != 1) continue;
                 const std::int64_t dx = std::int64_t{shot.x} - x, dy = std::int64_t{shot.y} - y;
-                if (found && (dx >= reach || -dx >= reach || dy >= reach || -dy >= reach || dx * dx + dy * dy >= reach * reach))
+                if (found &&
+                    (dx >= reach || -dx >= reach || dy >= reach || -dy >= reach || dx * dx + dy * dy >= reach * reach))
                     continue;
                 const std::int32_t distance = Distance(dx, dy);
                 if (found && distance > best) continue;
@@ -212,7 +249,7 @@ void TForm1::Zozer_Think() { RunOpponent(*this, kCpuProfiles[9]); }
 void TForm1::Rodi_Think() { RunOpponent(*this, kCpuProfiles[10]); }
 
 void (*const kThinkRoutines[])(TForm1& form) = {
-    [](TForm1& f) { f.VidiruT_Think(); }, [](TForm1& f) { f.DareD_Think(); }, [](TForm1& f) { f.ZErov_Think(); },
+    [](TForm1& f) { f.VidiruT_Think(); }, [](TForm1& f) { f.DareD_Think(); },   [](TForm1& f) { f.ZErov_Think(); },
     [](TForm1& f) { f.DF_Think(); },      [](TForm1& f) { f.VidiruV_Think(); }, [](TForm1& f) { f.DIvo_Think(); },
     [](TForm1& f) { f.Dovi_Think(); },    [](TForm1& f) { f.VOV_Think(); },     [](TForm1& f) { f.Dodar_Think(); },
     [](TForm1& f) { f.Zozer_Think(); },   [](TForm1& f) { f.Rodi_Think(); },

@@ -17,10 +17,10 @@ struct CpuChoice {
 };
 
 struct CpuProfile {
-    std::int32_t drawCount;              // a decision draws Random() % drawCount
-    std::int32_t pulsePeriods[4];        // frames between presses of weapon 1-4's button
+    std::int32_t drawCount;        // a decision draws Random() % drawCount
+    std::int32_t pulsePeriods[4];  // frames between presses of weapon 1-4's button
     CpuChoice choices[kBands][kDifficulties][kMaxDraws];
-    bool slideWhileExecuting;            // re-reads the dodge every frame of a choice
+    bool slideWhileExecuting;  // re-reads the dodge every frame of a choice
 };
 
 extern const CpuProfile kCpuProfiles[];  // index robot number - 1; one per robot

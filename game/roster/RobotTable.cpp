@@ -10,6 +10,7 @@ constexpr ExportCall W(const char* name, int weapon) { return {K::Weapon, name, 
 constexpr ExportCall Fillers(int weapon) { return {K::Fillers, "MSL", weapon}; }
 }  // namespace
 
+// clang-format off
 constexpr RobotEntry kRobotTable[] = {
     {.module = "Quillet", .speedBias = 0,
      .calls = {{K::VidiruMove, "VidiruMove"}, {K::Motion, "VidiruMotion"}, W("VidiruMGN", 1), W("VidiruSTK", 2),
@@ -60,6 +61,7 @@ constexpr RobotEntry kRobotTable[] = {
      .weapons = 3, .perPart = {false, true, true, false}, .reportsEachBuffer = false,
      .ladderRoute = 1, .locked = true},
 };
+// clang-format on
 static_assert(std::size(kRobotTable) == kRobotCount,
               "a row for every robot: write the new robot's row (module, bias, calls, weapons, ladder, lock)");
 

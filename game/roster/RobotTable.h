@@ -29,11 +29,11 @@ struct RobotEntry {
     const char* module;
     std::int32_t speedBias;
     ExportCall calls[kMaxCalls];
-    int weapons;          // its own: 3 leaves weapon 4 to the default weapon
-    bool perPart[4];      // part j of weapon w starts on track j, not track 0
+    int weapons;             // its own: 3 leaves weapon 4 to the default weapon
+    bool perPart[4];         // part j of weapon w starts on track j, not track 0
     bool reportsEachBuffer;  // robot 4 reports every fire-sound buffer's turn
-    int ladderRoute;      // the row of kCpuLadder a one-player game with this robot climbs
-    bool locked;          // chosen only once a survival run has unlocked the locked robots
+    int ladderRoute;         // the row of kCpuLadder a one-player game with this robot climbs
+    bool locked;             // chosen only once a survival run has unlocked the locked robots
 };
 
 extern const RobotEntry kRobotTable[];  // index robot number - 1; one row per robot

@@ -50,8 +50,10 @@ struct Bar {
 int DrawBars(const FormState& form, const Paints& d, platform::Canvas& dc) {
     const PlayerRecord& p1 = form.players[0];
     const PlayerRecord& p2 = form.players[1];
-    const Bar bars[4] = {{p1.robot, true, p1.hitPoints}, {p2.robot, true, p2.hitPoints},
-                         {p1.robot, false, p1.gauge}, {p2.robot, false, p2.gauge}};
+    const Bar bars[4] = {{p1.robot, true, p1.hitPoints},
+                         {p2.robot, true, p2.hitPoints},
+                         {p1.robot, false, p1.gauge},
+                         {p2.robot, false, p2.gauge}};
     const platform::BrushId brushes[4] = {d.brushBlue, d.brushRed, d.brushGreen, d.brushMagenta};
     const std::int32_t tops[4] = {20, 20, 35, 35};
 
@@ -108,8 +110,9 @@ void DrawShotBodies(const FormState& form, const Paints& d, platform::Canvas& dc
                     dc.LineTo(WideSum(owner.posX, phase.extentX), WideSum(owner.posY, phase.extentY));
                 } else if (phase.shotMode != ShotRiding) {
                     dc.SelectBrush(PlayerOfSlot(slot) == 0 ? d.brushGreen : d.brushMagenta);
-                    dc.Ellipse(WideSum(shot.x, -std::int64_t{phase.halfWidth}), WideSum(shot.y, -std::int64_t{phase.halfHeight}),
-                               WideSum(shot.x, phase.halfWidth), WideSum(shot.y, phase.halfHeight));
+                    dc.Ellipse(WideSum(shot.x, -std::int64_t{phase.halfWidth}),
+                               WideSum(shot.y, -std::int64_t{phase.halfHeight}), WideSum(shot.x, phase.halfWidth),
+                               WideSum(shot.y, phase.halfHeight));
                 }
             }
     }
@@ -170,7 +173,10 @@ DrawReport Draw_FS(const Scene& scene, platform::Canvas& dc) {
     if (form.GameStage == StageIntro)
         dc.TextOut(300, 280, "It's Show Time!");
     else if (form.GameStage == StageFightEnd)
-        dc.TextOut(300, 280, form.FightWinner == 1 ? "Player1 Survived!" : form.FightWinner == 2 ? "Player2 Survived!" : "Draw....");
+        dc.TextOut(300, 280,
+                   form.FightWinner == 1   ? "Player1 Survived!"
+                   : form.FightWinner == 2 ? "Player2 Survived!"
+                                           : "Draw....");
 
     dc.SetTextColor(kP1Colour);
     AmmoLines(form, dc, 0, 0);

@@ -11,9 +11,9 @@ namespace {
 constexpr int kAxisUp = 1, kAxisDown = 2;
 constexpr int kButtonDecide = 1;
 constexpr int kArmingFrames = 10;
-constexpr int kHandoverFrames = 15;     // from the (last) decision to the versus screen
+constexpr int kHandoverFrames = 15;  // from the (last) decision to the versus screen
 constexpr int kClosingMessageFrames = 60;
-constexpr int kVersusLastFrame = 240;   // the counter value the versus screen is last drawn at
+constexpr int kVersusLastFrame = 240;  // the counter value the versus screen is last drawn at
 
 constexpr platform::Color kGreen{0, 128, 0};
 constexpr platform::Color kWhite{255, 255, 255};
@@ -99,7 +99,6 @@ void Chevron(platform::Canvas& dc, platform::PenId pen, std::int32_t tipY) {
     dc.MoveTo(640, tipY + 10);
     dc.LineTo(650, tipY);
 }
-
 
 }  // namespace
 
@@ -259,7 +258,8 @@ DrawReport Draw_Select(const Scene& scene, platform::Canvas& dc) {
     TextWithNumber(dc, 0, 500, "GAME-SPEED = %d", 100 - form.FrameDelay);
 
     for (int n = 1; n <= kRobotCount; ++n)
-        if (Selectable(n, form.robot11Unlocked)) dc.TextOut(650, SelectNameY(n, kRobotCount), kRobotNames[n - 1].select);
+        if (Selectable(n, form.robot11Unlocked))
+            dc.TextOut(650, SelectNameY(n, kRobotCount), kRobotNames[n - 1].select);
 
     // Player 2's chevron sits 5 pixels below player 1's, so both show on one name.
     if (IsRobot(form.p1RobotNumber))

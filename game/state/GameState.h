@@ -12,7 +12,7 @@ namespace platform {
 class CdAudio;
 struct SoundBuffer;
 enum WaveScanCode : int;  // how finding a sound's chunks ended (the sound service's wave reader)
-}
+}  // namespace platform
 
 // Where a WAVE resource keeps its format and its sound.
 struct WaveChunkPlace {
@@ -26,8 +26,16 @@ struct WaveChunkPlace {
 // Enumerations of the game's int fields
 // ---------------------------------------------------------------------------
 enum GameStageValue : std::int32_t {
-    StageModeMenu = 1, StageMusicMenu = 2, StageDifficultyMenu = 3, StageClosingMessage = 4,
-    StageSelect = 5, StageVersus = 6, StageIntro = 7, StageFight = 8, StageFightEnd = 9, StageResult = 10,
+    StageModeMenu = 1,
+    StageMusicMenu = 2,
+    StageDifficultyMenu = 3,
+    StageClosingMessage = 4,
+    StageSelect = 5,
+    StageVersus = 6,
+    StageIntro = 7,
+    StageFight = 8,
+    StageFightEnd = 9,
+    StageResult = 10,
     StageEnd,  // one past the last stage: a new stage goes before it
 };
 inline constexpr int kStageCount = StageEnd - 1;  // the stages are 1 to kStageCount
@@ -41,11 +49,13 @@ enum MusicSourceValue : std::uint8_t { MusicMidi = 0, MusicCd = 1 };
 
 enum ActionState : std::int32_t {
     ActionIdle = 0,  // 1-4: firing weapon 1-4
-    ActionGuard = 5, ActionHit = 6,
+    ActionGuard = 5,
+    ActionHit = 6,
 };
 enum ButtonCode : std::int32_t {
-    ButtonNone = 0,   // 1-4: weapon 1-4
-    ButtonGuard = 5, ButtonDash = 6,
+    ButtonNone = 0,  // 1-4: weapon 1-4
+    ButtonGuard = 5,
+    ButtonDash = 6,
     ButtonDashWeapon1 = 7,  // 7-10: dash with weapon 1-4
 };
 
@@ -53,30 +63,30 @@ enum ButtonCode : std::int32_t {
 // One player's live state
 // ---------------------------------------------------------------------------
 struct PlayerRecord {
-    std::int32_t actionState;        // an ActionState
-    std::int32_t axisX;              // 0 none, 1 right, 2 left
-    std::int32_t axisY;              // 0 none, 1 up, 2 down
-    std::int32_t buttonCode;         // the ButtonCode held this frame
-    const MotionNode* motionNode;    // current node of the player's motion graph
-    std::int32_t heading;            // facing; picks the speed-table row
-    std::int32_t directionCode;      // this frame's DirectionCode
-    std::int32_t knockBackHeading;   // heading of the knock-back
-    std::int32_t speed[4];           // toward left, right, up, down
-    std::int32_t accel[4];           // acceleration step 0-3 toward left, right, up, down
-    std::int32_t motionFrame;        // frames spent in the current node
-    std::int32_t decelTick;          // frame counter of the speed decay
-    std::int32_t stunFrames;         // length of the current stun
-    std::int32_t volleyLatch;        // 1 after a volley's last part launched: no launch meanwhile
-    std::int32_t ammo[4];            // ammunition of weapons 1-4
+    std::int32_t actionState;       // an ActionState
+    std::int32_t axisX;             // 0 none, 1 right, 2 left
+    std::int32_t axisY;             // 0 none, 1 up, 2 down
+    std::int32_t buttonCode;        // the ButtonCode held this frame
+    const MotionNode* motionNode;   // current node of the player's motion graph
+    std::int32_t heading;           // facing; picks the speed-table row
+    std::int32_t directionCode;     // this frame's DirectionCode
+    std::int32_t knockBackHeading;  // heading of the knock-back
+    std::int32_t speed[4];          // toward left, right, up, down
+    std::int32_t accel[4];          // acceleration step 0-3 toward left, right, up, down
+    std::int32_t motionFrame;       // frames spent in the current node
+    std::int32_t decelTick;         // frame counter of the speed decay
+    std::int32_t stunFrames;        // length of the current stun
+    std::int32_t volleyLatch;       // 1 after a volley's last part launched: no launch meanwhile
+    std::int32_t ammo[4];           // ammunition of weapons 1-4
     std::int32_t hitPoints;
-    std::int32_t gauge;              // boost gauge
-    std::int32_t posX, posY;         // screen position
-    std::int32_t holdFrames[4];      // frames each weapon button has been held
-    std::int32_t guardRequest;       // 1 while guard is held
-    std::int32_t dashRequest;        // 1 while a dash button is held
-    const RobotDescriptor* robot;    // the player's robot definition
-    SpeedTable moveTable;            // copy of the robot's normal speeds
-    SpeedTable dashTable;            // copy of the robot's dash speeds
+    std::int32_t gauge;            // boost gauge
+    std::int32_t posX, posY;       // screen position
+    std::int32_t holdFrames[4];    // frames each weapon button has been held
+    std::int32_t guardRequest;     // 1 while guard is held
+    std::int32_t dashRequest;      // 1 while a dash button is held
+    const RobotDescriptor* robot;  // the player's robot definition
+    SpeedTable moveTable;          // copy of the robot's normal speeds
+    SpeedTable dashTable;          // copy of the robot's dash speeds
 };
 
 struct TrailPoint {
@@ -87,8 +97,8 @@ struct TrailPoint {
 // the next launch follows that phase's launch links.
 struct ShotRecord {
     std::int32_t x, y;
-    std::int32_t heading;            // the owner's heading at launch, changed by steering
-    std::uint8_t live;               // in flight; 0 = free
+    std::int32_t heading;  // the owner's heading at launch, changed by steering
+    std::uint8_t live;     // in flight; 0 = free
     std::uint8_t canHit;
     std::uint8_t visible;            // drawn while live
     std::int32_t phaseFrame;         // frames spent in the current phase
@@ -110,8 +120,8 @@ using ThinkRoutine = void (*)(TForm1& form);
 // Shared tables
 // ---------------------------------------------------------------------------
 inline constexpr int kRobotCount = 11;
-inline constexpr int kShotSlots = 8;   // player 1's weapons 1-4, then player 2's
-inline constexpr int kShotRows = 10;   // volleys; rows 8 and 9 are never used
+inline constexpr int kShotSlots = 8;  // player 1's weapons 1-4, then player 2's
+inline constexpr int kShotRows = 10;  // volleys; rows 8 and 9 are never used
 inline constexpr int kUsedShotRows = 8;
 inline constexpr int kLadderSteps = 6;
 inline constexpr int kScoreEntries = 5;  // runs kept in the score file
@@ -167,13 +177,13 @@ struct FormState {
 
     std::int32_t GameMode;
 
-    std::uint8_t p1FullHeal;            // the next versus screen heals player 1 fully
-    std::int32_t survivalKills;         // opponents beaten in this survival run
-    std::int32_t carriedHitPoints;      // player 1's hit points carried to the next survival fight
+    std::uint8_t p1FullHeal;        // the next versus screen heals player 1 fully
+    std::int32_t survivalKills;     // opponents beaten in this survival run
+    std::int32_t carriedHitPoints;  // player 1's hit points carried to the next survival fight
 
-    std::int32_t ScoreTable[16];        // image of the score file
-    std::int32_t scoreFileError;        // 1: the score file could be neither opened nor created
-    std::uint8_t robot11Unlocked;       // a survival run has unlocked the robots that start locked
+    std::int32_t ScoreTable[16];   // image of the score file
+    std::int32_t scoreFileError;   // 1: the score file could be neither opened nor created
+    std::uint8_t robot11Unlocked;  // a survival run has unlocked the robots that start locked
 
     std::int32_t GameStage;
 
@@ -184,27 +194,27 @@ struct FormState {
     std::int32_t p1RobotNumber, p2RobotNumber;
     std::int32_t p1Chosen, p2Chosen;
 
-    std::int32_t FightWinner;           // 0 draw, 1 player 1, 2 player 2
-    std::int32_t KnockOutState;         // 0 none, 1 or 2: whose hit points fell below 0
+    std::int32_t FightWinner;    // 0 draw, 1 player 1, 2 player 2
+    std::int32_t KnockOutState;  // 0 none, 1 or 2: whose hit points fell below 0
 
-    std::uint32_t joyCentre;            // stick threshold of joystick 1
-    std::uint32_t joy2Centre;           // of joystick 2
+    std::uint32_t joyCentre;   // stick threshold of joystick 1
+    std::uint32_t joy2Centre;  // of joystick 2
 
-    std::int32_t cpuState;              // 0 deciding, 1 executing
-    std::int32_t SlideCommand;          // dodge: 0 none, 1 and 2 the two senses
+    std::int32_t cpuState;      // 0 deciding, 1 executing
+    std::int32_t SlideCommand;  // dodge: 0 none, 1 and 2 the two senses
     std::int32_t cpuAdvance;
-    std::int32_t cpuAction;             // 1-4 fire weapon n; 11-14 dash and fire weapon n-10
+    std::int32_t cpuAction;  // 1-4 fire weapon n; 11-14 dash and fire weapon n-10
     std::int32_t cpuDuration;
     std::int32_t cpuFrame;
     ThinkRoutine ThinkTable[kRobotCount];  // index robot number - 1
 
-    std::int32_t FrameDelay;            // ms slept after each frame, 0-100
+    std::int32_t FrameDelay;  // ms slept after each frame, 0-100
     std::int32_t Difficulty;
 
     std::int32_t CdTrackCount;
     std::int32_t CdTrack;
-    std::uint8_t MusicSource;           // a MusicSourceValue
-    char CdDrive[4];                    // "B:" to "N:", empty when none
+    std::uint8_t MusicSource;  // a MusicSourceValue
+    char CdDrive[4];           // "B:" to "N:", empty when none
 
     std::int32_t CpuLadder[2][kLadderSteps];
     std::int32_t ladderStep;
@@ -214,7 +224,7 @@ struct FormState {
         std::int32_t x, y;
     } BackgroundGrid[6][5];
 
-    std::uint32_t randomSeed;           // the one generator behind every random choice
+    std::uint32_t randomSeed;  // the one generator behind every random choice
 };
 
 // The form: the game state and every method of the game. The device objects
@@ -233,15 +243,15 @@ struct TForm1 : FormState {
 
     // ---- game/state: the state layer
     // GameState.cpp: random numbers, the default weapon
-    void SeedRandom(std::uint32_t seed);   // the start-up gives the clock, in seconds
-    std::int32_t Random();                 // 0-32767
+    void SeedRandom(std::uint32_t seed);  // the start-up gives the clock, in seconds
+    std::int32_t Random();                // 0-32767
     void MakeDammyData(WeaponDescriptor& weapon);
     void MakeDammyMove(ShotPhase& phase, const ShotPhase& linkTarget);
     void MakeDefaultWeapon();
 
     // ---- game/devices: the devices layer
     // Sound.cpp: sound effects and jingles; closing the form
-    void CloseForm();     // runs the close handler; the step that closed the form ends its caller's steps
+    void CloseForm();  // runs the close handler; the step that closed the form ends its caller's steps
     // The same for a failure: the text (printf-style) says what failed, unless the form was already closing.
     void CloseFormOnError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool Closing() const;
@@ -275,10 +285,10 @@ struct TForm1 : FormState {
     bool CheckDisc();
     void UpdateCDInfo();
     void CloseCd();
-    void PrepareDisc();       // before a bout: find the disc, or fall back to MIDI
-    void StartCdTrack();      // at the fight's start: the chosen track from its first frame
-    void WatchDisc();         // each frame of the fight proper: a pulled disc ends the music
-    bool CdTrackChanged();    // each fight frame: the chosen track ended; the player is stopped and closed
+    void PrepareDisc();     // before a bout: find the disc, or fall back to MIDI
+    void StartCdTrack();    // at the fight's start: the chosen track from its first frame
+    void WatchDisc();       // each frame of the fight proper: a pulled disc ends the music
+    bool CdTrackChanged();  // each fight frame: the chosen track ended; the player is stopped and closed
     void StopWaveFile();
     // ScoreFile.cpp: the survival score file
     void ReadScoreEntries();

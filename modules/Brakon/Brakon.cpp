@@ -6,6 +6,7 @@ using namespace robotkit;
 
 namespace {
 
+// clang-format off
 constexpr MoveSpec kBody{.maxHitPoints = 700, .gaugeMax = 520, .drawHalfSize = 40, .hitHalfSize = 30,
                          .spareParam = 17, .stunRecoveryStep = 6, .decelPeriod = 4};
 
@@ -62,6 +63,7 @@ constexpr StraightShotSpec kCannon{
                .guardBreak = 0, .knockBackMode = 1, .endOnOwnerHit = 0},
     .spent = &kSpentShell,
 };
+// clang-format on
 
 // The blade rides in front of the robot for six 4-frame phases, growing and
 // shrinking; the last one no longer hits. Long along the facing axis.

@@ -5,10 +5,13 @@ using namespace robotkit;
 
 namespace {
 
+// clang-format off
 constexpr MoveSpec kBody{.maxHitPoints = 580, .gaugeMax = 600, .drawHalfSize = 35, .hitHalfSize = 25,
                          .spareParam = 14, .stunRecoveryStep = 5, .decelPeriod = 1};
 
 using enum NodeField;
+// clang-format on
+// clang-format off
 // Its values in the cells where the Vazede graphs differ; robot 1's elsewhere.
 constexpr NodeChange kGraph[] = {
     {0, CanAct, 0},
@@ -30,10 +33,11 @@ constexpr NodeChange kGraph[] = {
     {38, FrameCount, 10},
     {38, CanTurn, 0},
 };
+// clang-format on
 
-constexpr StraightShotSpec kRodiRFL =
-    Rifle({.ammunition = 100, .volleys = 6, .damage = 24, .stun = 24, .halfSize = 8});
+constexpr StraightShotSpec kRodiRFL = Rifle({.ammunition = 100, .volleys = 6, .damage = 24, .stun = 24, .halfSize = 8});
 
+// clang-format off
 constexpr SwarmSpec kRodiFLY{.ammunition = 60, .damage = 24, .stun = 20, .pauseDuration = 2, .burstDuration = 2,
                              .cruiseStraight = 15, .cruiseDiagonal = 12};
 
@@ -52,6 +56,7 @@ constexpr ShellSpec kRodiNPM{
     .filledTracks = 1,
     .filledPhases = 10,
 };
+// clang-format on
 
 }  // namespace
 
@@ -59,8 +64,14 @@ ROBOT_EXPORT(MoveExport, Move)(RobotDescriptor* robot, std::int32_t speedBias) {
 
 ROBOT_EXPORT(MotionExport, Motion)(MotionGraph* graph) { FillVazedeMotion(*graph, kGraph); }
 
-ROBOT_EXPORT(WeaponExport, RodiRFL)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillStraightShot(*weapon, *tracks, kRodiRFL); }
+ROBOT_EXPORT(WeaponExport, RodiRFL)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillStraightShot(*weapon, *tracks, kRodiRFL);
+}
 
-ROBOT_EXPORT(WeaponExport, RodiFLY)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillSwarm(*weapon, *tracks, kRodiFLY); }
+ROBOT_EXPORT(WeaponExport, RodiFLY)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillSwarm(*weapon, *tracks, kRodiFLY);
+}
 
-ROBOT_EXPORT(WeaponExport, RodiNPM)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillShell(*weapon, *tracks, kRodiNPM); }
+ROBOT_EXPORT(WeaponExport, RodiNPM)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillShell(*weapon, *tracks, kRodiNPM);
+}

@@ -6,6 +6,7 @@ using namespace robotkit;
 
 namespace {
 
+// clang-format off
 constexpr MoveSpec kBody{.maxHitPoints = 720, .gaugeMax = 500, .drawHalfSize = 40, .hitHalfSize = 30,
                          .spareParam = 18, .stunRecoveryStep = 8, .decelPeriod = 1};
 
@@ -28,6 +29,7 @@ constexpr NodeSpec kMotions[] = {
     {60, 5, 0, 0, 1, 0, 1, 0, {0, 0, 0, 0}, 60},
     {72, 6, 0, 1, 10, 0, 1, 0, {0, 0, 0, 0}, 0},
 };
+// clang-format on
 
 // Robot 7's gun as a cannon: one volley of three heavy shells, spread wide on the diagonals.
 constexpr StraightShotSpec kTDodarCNN = [] {
@@ -51,8 +53,10 @@ constexpr StraightShotSpec kTDodarCNN = [] {
     return cannon;
 }();
 
-constexpr PelletFanSpec kTDodarSHT{.ammunition = 210, .stun = 18, .halfSize = 10, .launchStraight = 0, .launchDiagonal = 0};
+constexpr PelletFanSpec kTDodarSHT{
+    .ammunition = 210, .stun = 18, .halfSize = 10, .launchStraight = 0, .launchDiagonal = 0};
 
+// clang-format off
 constexpr MeleeSpec kTDodarBSG{.offset = 40, .phases = 6, .duration = {6, 4, 4, 4, 6, 6}, .damage = 52,
                                .stun = {100, 100, 100, 120, 100, 100}, .hitKind = {2, 2, 2, 2, 2, 2},
                                .armExtent = {60, 70, 80, 70, 60, 50}, .size = SameInEveryPlane(40, 40),
@@ -73,6 +77,7 @@ constexpr RocketSalvoSpec kTDodarRKT{
             {{-10, -10}, {-12, -6}, {-12, 6}, {-10, 10}, {-10, -3}, {-10, 3}},
             {{-12, 0}, {-10, -2}, {-2, -10}, {0, -12}, {-8, -4}, {-4, -8}}},
 };
+// clang-format on
 
 }  // namespace
 
@@ -80,12 +85,18 @@ ROBOT_EXPORT(MoveExport, Move)(RobotDescriptor* robot, std::int32_t speedBias) {
 
 ROBOT_EXPORT(MotionExport, Motion)(MotionGraph* graph) { WriteGraph(*graph, kMotions, Numbering::Untouched); }
 
-ROBOT_EXPORT(WeaponExport, TDodarSHT)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillPelletFan(*weapon, *tracks, kTDodarSHT); }
+ROBOT_EXPORT(WeaponExport, TDodarSHT)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillPelletFan(*weapon, *tracks, kTDodarSHT);
+}
 
-ROBOT_EXPORT(WeaponExport, TDodarBSG)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillMelee(*weapon, *tracks, kTDodarBSG); }
+ROBOT_EXPORT(WeaponExport, TDodarBSG)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillMelee(*weapon, *tracks, kTDodarBSG);
+}
 
 ROBOT_EXPORT(WeaponExport, TDodarCNN)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
     FillStraightShot(*weapon, *tracks, kTDodarCNN);
 }
 
-ROBOT_EXPORT(WeaponExport, TDodarRKT)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillRocketSalvo(*weapon, *tracks, kTDodarRKT); }
+ROBOT_EXPORT(WeaponExport, TDodarRKT)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillRocketSalvo(*weapon, *tracks, kTDodarRKT);
+}

@@ -6,6 +6,7 @@ using namespace robotkit;
 
 namespace {
 
+// clang-format off
 constexpr MoveSpec kBody{.maxHitPoints = 640, .gaugeMax = 600, .drawHalfSize = 35, .hitHalfSize = 25,
                          .spareParam = 15, .stunRecoveryStep = 6, .decelPeriod = 2};
 
@@ -65,7 +66,8 @@ constexpr ShellSpec kZErovNPM{
     .stun = 80,
     .parts = 6,
     // offset from the opponent, frames
-    .aim = {{{20, -600}, 8}, {{100, -640}, 12}, {{-80, -680}, 16}, {{-60, -550}, 14}, {{-20, -550}, 10}, {{-10, -600}, 16}},
+    .aim = {{{20, -600}, 8}, {{100, -640}, 12}, {{-80, -680}, 16},
+            {{-60, -550}, 14}, {{-20, -550}, 10}, {{-10, -600}, 16}},
     .aimSize = {12, 12},
     .burstSteps = 3,
     // duration, half size, extent
@@ -73,6 +75,7 @@ constexpr ShellSpec kZErovNPM{
     .filledTracks = kFilledTracks,
     .filledPhases = 8,  // one past the last: the cluster's partial fill
 };
+// clang-format on
 
 }  // namespace
 
@@ -80,10 +83,18 @@ ROBOT_EXPORT(MoveExport, Move)(RobotDescriptor* robot, std::int32_t speedBias) {
 
 ROBOT_EXPORT(MotionExport, Motion)(MotionGraph* graph) { WriteGraph(*graph, kMotions, Numbering::Written); }
 
-ROBOT_EXPORT(WeaponExport, ZErovGND)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillCharge(*weapon, *tracks, kZErovGND); }
+ROBOT_EXPORT(WeaponExport, ZErovGND)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillCharge(*weapon, *tracks, kZErovGND);
+}
 
-ROBOT_EXPORT(WeaponExport, ZErovCRW)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillMelee(*weapon, *tracks, kZErovCRW); }
+ROBOT_EXPORT(WeaponExport, ZErovCRW)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillMelee(*weapon, *tracks, kZErovCRW);
+}
 
-ROBOT_EXPORT(WeaponExport, ZErovLZR)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillBeam(*weapon, *tracks, kZErovLZR); }
+ROBOT_EXPORT(WeaponExport, ZErovLZR)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillBeam(*weapon, *tracks, kZErovLZR);
+}
 
-ROBOT_EXPORT(WeaponExport, ZErovNPM)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillShell(*weapon, *tracks, kZErovNPM); }
+ROBOT_EXPORT(WeaponExport, ZErovNPM)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillShell(*weapon, *tracks, kZErovNPM);
+}

@@ -5,6 +5,7 @@ using namespace robotkit;
 
 namespace {
 
+// clang-format off
 constexpr MoveSpec kBody{.maxHitPoints = 590, .gaugeMax = 480, .drawHalfSize = 30, .hitHalfSize = 20,
                          .spareParam = 12, .stunRecoveryStep = 6, .decelPeriod = 3};
 
@@ -18,6 +19,7 @@ constexpr MeleeSpec kVidiruSTK{.offset = 35, .phases = 6, .duration = {4, 4, 4, 
 }  // namespace
 
 ROBOT_EXPORT(VidiruMoveExport, VidiruMove)(RobotDescriptor* robot) { FillVidiruMove(*robot, kBody); }
+// clang-format on
 
 ROBOT_EXPORT(MotionExport, VidiruMotion)(MotionGraph* graph) { FillVazedeMotion(*graph, {}); }
 
@@ -25,8 +27,12 @@ ROBOT_EXPORT(WeaponExport, VidiruMSL)(WeaponDescriptor* weapon, ShotTrackTable* 
     FillMissile(*weapon, *tracks, {.ammunition = 40, .volleys = 4, .damage = 40});
 }
 
-ROBOT_EXPORT(WeaponExport, VidiruMGN)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillStraightShot(*weapon, *tracks, kVidiruMGN); }
+ROBOT_EXPORT(WeaponExport, VidiruMGN)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillStraightShot(*weapon, *tracks, kVidiruMGN);
+}
 
-ROBOT_EXPORT(WeaponExport, VidiruSTK)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillMelee(*weapon, *tracks, kVidiruSTK); }
+ROBOT_EXPORT(WeaponExport, VidiruSTK)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillMelee(*weapon, *tracks, kVidiruSTK);
+}
 
 // The eight missile path fillers come from the source this module shares with Brakon.

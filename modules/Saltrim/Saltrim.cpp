@@ -6,6 +6,7 @@ using namespace robotkit;
 
 namespace {
 
+// clang-format off
 constexpr MoveSpec kBody{.maxHitPoints = 620, .gaugeMax = 500, .drawHalfSize = 35, .hitHalfSize = 25,
                          .spareParam = 13, .stunRecoveryStep = 6, .decelPeriod = 3};
 
@@ -28,9 +29,11 @@ constexpr NodeSpec kMotions[] = {
     {60, 5, 0, 0, 1, 0, 1, 0, {0, 0, 0, 0}, 60},
     {72, 6, 0, 1, 10, 0, 1, 0, {0, 0, 0, 0}, 0},
 };
+// clang-format on
 
 constexpr SpentShell kAcidSpentShell{.stun = 0, .halfSize = 11, .spareWord = 0, .endOnOwnerHit = 0};
 
+// clang-format off
 constexpr StraightShotSpec kAcid{
     .weapon = {.ammunition = 40, .hideOnHit = 1, .singleHit = 1, .volleys = 4, .shotsPerVolley = 1,
                .fireSound = "ACID", .hitSound = "HITTED3", .trailCircles = 1,
@@ -44,6 +47,7 @@ constexpr StraightShotSpec kAcid{
                .knockBackMode = 1, .endOnOwnerHit = 0},
     .spent = &kAcidSpentShell,
 };
+// clang-format on
 
 // The tonfa swings through four phases at the robot's side; it breaks guards.
 constexpr RidingStrikeSpec kTonfa{
@@ -67,6 +71,7 @@ constexpr RidingStrikeSpec kTonfa{
 // facing, and burst where they hit or at the end of their flight.
 constexpr int kRockets = 3;
 constexpr int kSpread[kRockets] = {0, 1, -1};  // headings off the plane's own, by track
+// clang-format off
 constexpr LaunchOffset kRocketOffsets[kHeadingCount][kRockets] = {
     {{0, -45}, {12, -40}, {-12, -40}}, {{35, -35}, {40, -22}, {22, -40}}, {{45, 0}, {40, 12}, {40, -12}},
     {{35, 35}, {22, 40}, {40, 22}},    {{0, 45}, {-12, 40}, {12, 40}},    {{-35, 35}, {-40, 22}, {-22, 40}},
@@ -101,6 +106,7 @@ void FillBazooka(WeaponDescriptor& weapon, ShotTrackTable& table) {
         WriteLaunchLinks(table, phase, track, 0);
     });
 }
+// clang-format on
 
 }  // namespace
 
@@ -109,10 +115,14 @@ ROBOT_EXPORT(MoveExport, Move)(RobotDescriptor* robot, std::int32_t speedBias) {
 // Weapon 4's chain is a copy of neutral: robot 4 has no fourth weapon.
 ROBOT_EXPORT(MotionExport, Motion)(MotionGraph* graph) { WriteGraphCopy(*graph, kMotions, {}); }
 
-ROBOT_EXPORT(WeaponExport, DFAcid)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillStraightShot(*weapon, *tracks, kAcid); }
+ROBOT_EXPORT(WeaponExport, DFAcid)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillStraightShot(*weapon, *tracks, kAcid);
+}
 
 ROBOT_EXPORT(WeaponExport, DFTonfer)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
     FillRidingStrike(*weapon, *tracks, kTonfa);
 }
 
-ROBOT_EXPORT(WeaponExport, DFBazooka)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillBazooka(*weapon, *tracks); }
+ROBOT_EXPORT(WeaponExport, DFBazooka)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillBazooka(*weapon, *tracks);
+}

@@ -5,6 +5,7 @@ using namespace robotkit;
 
 namespace {
 
+// clang-format off
 constexpr MoveSpec kBody{.maxHitPoints = 660, .gaugeMax = 560, .drawHalfSize = 35, .hitHalfSize = 25,
                          .spareParam = 14, .stunRecoveryStep = 7, .decelPeriod = 3};
 
@@ -27,6 +28,7 @@ constexpr NodeSpec kMotions[] = {
     {60, 5, 0, 0, 1, 0, 1, 0, {0, 0, 0, 0}, 60},
     {72, 6, 0, 1, 10, 0, 1, 0, {0, 0, 0, 0}, 0},
 };
+// clang-format on
 
 // Robot 7's gun: fewer, slower, harder shots.
 constexpr StraightShotSpec kFMHGTR = [] {
@@ -40,12 +42,14 @@ constexpr StraightShotSpec kFMHGTR = [] {
     return gun;
 }();
 
+// clang-format off
 constexpr MeleeSpec kFMHSWD{.offset = 45, .phases = 6, .duration = {6, 4, 4, 4, 6, 6}, .damage = 80,
                             .stun = {140, 120, 120, 120, 120, 120}, .hitKind = {2, 2, 2, 2, 2, 2},
                             .armExtent = {50, 60, 70, 80, 60, 50}, .size = SameInEveryPlane(45, 45),
                             .fireSound = "ATTACK2", .hitSound = "HITTED2"};
 
 constexpr SwingingShotSpec kFMHCPR{.ammunition = 30, .volleys = 2, .damage = 28, .stun = 28};
+// clang-format on
 
 // Four rockets from above-left of the robot, whichever way it faces. The
 // inner rockets of the diagonal planes are the slower ones.
@@ -70,10 +74,18 @@ ROBOT_EXPORT(MoveExport, Move)(RobotDescriptor* robot, std::int32_t speedBias) {
 
 ROBOT_EXPORT(MotionExport, Motion)(MotionGraph* graph) { WriteGraph(*graph, kMotions, Numbering::Untouched); }
 
-ROBOT_EXPORT(WeaponExport, FMHGTR)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillStraightShot(*weapon, *tracks, kFMHGTR); }
+ROBOT_EXPORT(WeaponExport, FMHGTR)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillStraightShot(*weapon, *tracks, kFMHGTR);
+}
 
-ROBOT_EXPORT(WeaponExport, FMHSWD)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillMelee(*weapon, *tracks, kFMHSWD); }
+ROBOT_EXPORT(WeaponExport, FMHSWD)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillMelee(*weapon, *tracks, kFMHSWD);
+}
 
-ROBOT_EXPORT(WeaponExport, FMHCPR)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillSwingingShot(*weapon, *tracks, kFMHCPR); }
+ROBOT_EXPORT(WeaponExport, FMHCPR)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillSwingingShot(*weapon, *tracks, kFMHCPR);
+}
 
-ROBOT_EXPORT(WeaponExport, FMHRKT)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillRocketSalvo(*weapon, *tracks, kFMHRKT); }
+ROBOT_EXPORT(WeaponExport, FMHRKT)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillRocketSalvo(*weapon, *tracks, kFMHRKT);
+}

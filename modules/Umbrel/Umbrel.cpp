@@ -6,10 +6,13 @@ using namespace robotkit;
 
 namespace {
 
+// clang-format off
 constexpr MoveSpec kBody{.maxHitPoints = 590, .gaugeMax = 480, .drawHalfSize = 30, .hitHalfSize = 20,
                          .spareParam = 12, .stunRecoveryStep = 6, .decelPeriod = 2};
 
 using enum NodeField;
+// clang-format on
+// clang-format off
 // Its values in the cells where the Vazede graphs differ; robot 1's elsewhere.
 constexpr NodeChange kGraph[] = {
     {0, CanAct, 1},
@@ -31,6 +34,7 @@ constexpr NodeChange kGraph[] = {
     {38, FrameCount, 10},
     {38, CanTurn, 1},
 };
+// clang-format on
 
 constexpr StraightShotSpec kVidiruVRFL =
     Rifle({.ammunition = 80, .volleys = 5, .damage = 28, .stun = 28, .halfSize = 10});
@@ -41,4 +45,6 @@ ROBOT_EXPORT(MoveExport, Move)(RobotDescriptor* robot, std::int32_t speedBias) {
 
 ROBOT_EXPORT(MotionExport, Motion)(MotionGraph* graph) { FillVazedeMotion(*graph, kGraph); }
 
-ROBOT_EXPORT(WeaponExport, VidiruVRFL)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillStraightShot(*weapon, *tracks, kVidiruVRFL); }
+ROBOT_EXPORT(WeaponExport, VidiruVRFL)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillStraightShot(*weapon, *tracks, kVidiruVRFL);
+}

@@ -5,6 +5,7 @@ using namespace robotkit;
 
 namespace {
 
+// clang-format off
 constexpr MoveSpec kBody{.maxHitPoints = 460, .gaugeMax = 400, .drawHalfSize = 25, .hitHalfSize = 15,
                          .spareParam = 10, .stunRecoveryStep = 5, .decelPeriod = 4};
 
@@ -21,11 +22,18 @@ constexpr SwarmSpec kBuzzBFLY{.ammunition = 72, .damage = 20, .stun = 20, .pause
 }  // namespace
 
 ROBOT_EXPORT(MoveExport, Move)(RobotDescriptor* robot, std::int32_t speedBias) { FillMove(*robot, speedBias, kBody); }
+// clang-format on
 
 ROBOT_EXPORT(MotionExport, Motion)(MotionGraph* graph) { FillWynmarMotion(*graph, {}); }
 
-ROBOT_EXPORT(WeaponExport, BuzzBMGN)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillStraightShot(*weapon, *tracks, kBuzzBMGN); }
+ROBOT_EXPORT(WeaponExport, BuzzBMGN)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillStraightShot(*weapon, *tracks, kBuzzBMGN);
+}
 
-ROBOT_EXPORT(WeaponExport, BuzzBSPK)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillMelee(*weapon, *tracks, kBuzzBSPK); }
+ROBOT_EXPORT(WeaponExport, BuzzBSPK)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillMelee(*weapon, *tracks, kBuzzBSPK);
+}
 
-ROBOT_EXPORT(WeaponExport, BuzzBFLY)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillSwarm(*weapon, *tracks, kBuzzBFLY); }
+ROBOT_EXPORT(WeaponExport, BuzzBFLY)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillSwarm(*weapon, *tracks, kBuzzBFLY);
+}

@@ -5,10 +5,13 @@ using namespace robotkit;
 
 namespace {
 
+// clang-format off
 constexpr MoveSpec kBody{.maxHitPoints = 600, .gaugeMax = 540, .drawHalfSize = 30, .hitHalfSize = 20,
                          .spareParam = 12, .stunRecoveryStep = 5, .decelPeriod = 1};
 
 using enum NodeField;
+// clang-format on
+// clang-format off
 // Its values in the cells where the Vazede graphs differ; robot 1's elsewhere.
 constexpr NodeChange kGraph[] = {
     {0, CanAct, 1},
@@ -30,9 +33,12 @@ constexpr NodeChange kGraph[] = {
     {38, FrameCount, 4},
     {38, CanTurn, 1},
 };
+// clang-format on
 
-constexpr PelletFanSpec kDIvoSHT{.ammunition = 220, .stun = 12, .halfSize = 8, .launchStraight = 30, .launchDiagonal = 25};
+constexpr PelletFanSpec kDIvoSHT{
+    .ammunition = 220, .stun = 12, .halfSize = 8, .launchStraight = 30, .launchDiagonal = 25};
 
+// clang-format off
 // A chain that hits every frame it overlaps in phases 1-3.
 constexpr MeleeSpec kDIvoCHN{.offset = 30, .phases = 5, .duration = {4, 4, 4, 4, 4}, .damage = 12,
                              .stun = {4, 0, 0, 0, 0}, .hitKind = {0, 2, 2, 2, 0}, .armExtent = {30, 30, 30, 30, 30},
@@ -53,6 +59,7 @@ constexpr ChargeSpec kDIvoMIN{
               {ShotStraight, Course::Fixed, 0, 0, 4, 1, 32, 36, 36, 2, kNoPhase, 4},
               {ShotStraight, Course::Fixed, 0, 0, 4, 0, 40, 48, 48, 2, kNoPhase, kNoPhase}},
 };
+// clang-format on
 
 }  // namespace
 
@@ -60,8 +67,14 @@ ROBOT_EXPORT(MoveExport, Move)(RobotDescriptor* robot, std::int32_t speedBias) {
 
 ROBOT_EXPORT(MotionExport, Motion)(MotionGraph* graph) { FillVazedeMotion(*graph, kGraph); }
 
-ROBOT_EXPORT(WeaponExport, DIvoSHT)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillPelletFan(*weapon, *tracks, kDIvoSHT); }
+ROBOT_EXPORT(WeaponExport, DIvoSHT)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillPelletFan(*weapon, *tracks, kDIvoSHT);
+}
 
-ROBOT_EXPORT(WeaponExport, DIvoCHN)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillMelee(*weapon, *tracks, kDIvoCHN); }
+ROBOT_EXPORT(WeaponExport, DIvoCHN)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillMelee(*weapon, *tracks, kDIvoCHN);
+}
 
-ROBOT_EXPORT(WeaponExport, DIvoMIN)(WeaponDescriptor* weapon, ShotTrackTable* tracks) { FillCharge(*weapon, *tracks, kDIvoMIN); }
+ROBOT_EXPORT(WeaponExport, DIvoMIN)(WeaponDescriptor* weapon, ShotTrackTable* tracks) {
+    FillCharge(*weapon, *tracks, kDIvoMIN);
+}

@@ -5,12 +5,14 @@
 namespace robotkit {
 namespace {
 
+// clang-format off
 constexpr WeaponFields kBeamWeapon{.ammunition = 256, .gaugeCost = 16, .hideOnHit = 0, .singleHit = 1, .volleys = 1,
                                    .shotsPerVolley = kMaxParts, .fireSound = "BEAM", .hitSound = "HITTED4",
                                    .trailCircles = 0};
 
 // Segment j starts kFirstSegment + j * step along the facing (per axis on a diagonal).
 constexpr std::int32_t kFirstSegment = 35;
+// clang-format on
 constexpr std::int32_t kStraightStep = 80, kDiagonalStep = 70;
 constexpr std::int32_t kStraightSpeed = 20, kDiagonalSpeed = 15;
 constexpr std::int32_t kLineLength = 800;  // per axis, the drawn line's reach
@@ -18,6 +20,7 @@ constexpr std::int32_t kStun = 80, kHalfSize = 14;
 
 }  // namespace
 
+// clang-format off
 void FillBeam(WeaponDescriptor& weapon, ShotTrackTable& table, const BeamSpec& spec) {
     WriteWeapon(weapon, kBeamWeapon);
     WriteLaunchOffsets(weapon, kMaxParts, [](int facing, int part) {
@@ -37,5 +40,6 @@ void FillBeam(WeaponDescriptor& weapon, ShotTrackTable& table, const BeamSpec& s
         WriteLaunchLinks(table, phase, track, 0);
     });
 }
+// clang-format on
 
 }  // namespace robotkit

@@ -5,6 +5,7 @@
 namespace robotkit {
 namespace {
 
+// clang-format off
 enum MissilePhase { Launch = 0, Cruise1 = 1, Steer1 = 2, Curve1 = 3, Cruise2 = 6, Steer2 = 7,
                     Curve2 = 8, Cruise3 = 11, Blast1 = 12, Blast2 = 13, PhaseCount = 14 };
 
@@ -23,14 +24,14 @@ constexpr PhaseFields Steering() {
     return {.velocityX = 0, .velocityY = 0, .duration = 1, .halfHeight = 10, .halfWidth = 10,
             .extentY = 12, .extentX = 12, .shotMode = ShotSteered, .knockBackMode = 1};
 }
+// clang-format on
 
 bool IsCurve(int phase) { return (phase >= Curve1 && phase < Cruise2) || (phase >= Curve2 && phase < Cruise3); }
 
 void WriteFramePhase(ShotTrackTable& table, ShotPhase& phase, int plane, int track, int n, const MissileSpec& spec) {
-
     // Common to every phase.
-    WritePhase(phase, {.damage = spec.damage, .stun = 80, .hitKind = 1, .spareWord = 0,
-                       .guardBreak = 1, .endOnOwnerHit = 0});
+    WritePhase(phase,
+               {.damage = spec.damage, .stun = 80, .hitKind = 1, .spareWord = 0, .guardBreak = 1, .endOnOwnerHit = 0});
     phase.hitPhase = LinkToPhase(table, UN, 0, Blast1);
     WriteLaunchLinks(table, phase, track, Launch);
 
@@ -72,6 +73,7 @@ void WriteFramePhase(ShotTrackTable& table, ShotPhase& phase, int plane, int tra
 
 }  // namespace
 
+// clang-format off
 void FillMissile(WeaponDescriptor& weapon, ShotTrackTable& table, const MissileSpec& spec) {
     WriteEveryLaunchOffset(weapon, 1, {0, 0});
     WriteWeapon(weapon, {.ammunition = spec.ammunition, .hideOnHit = 0, .singleHit = 1,
@@ -83,6 +85,7 @@ void FillMissile(WeaponDescriptor& weapon, ShotTrackTable& table, const MissileS
         WriteFramePhase(table, phase, plane, track, n, spec);
     });
 }
+// clang-format on
 
 void FillMissilePath(std::int32_t plane, ShotTrackTable& table, const MissileCurve& curve) {
     if (plane < 0 || plane >= kHeadingCount) return;
@@ -101,8 +104,8 @@ void FillMissilePath(std::int32_t plane, ShotTrackTable& table, const MissileCur
                 phase.velocityX = v.x;
                 phase.velocityY = v.y;
                 // The last curve phase hands the missile to the plane of its new heading.
-                phase.nextPhase = k < 2 ? LinkToPhase(table, plane, track, n + 1)
-                                        : LinkToPhase(table, track, track, cruise);
+                phase.nextPhase =
+                    k < 2 ? LinkToPhase(table, plane, track, n + 1) : LinkToPhase(table, track, track, cruise);
             }
         }
         if (track == DN && curve.holdsAfterHitInTrack4) Phase(table, plane, track, Curve1 + 1).hitPhase = kNoLink;

@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kFlownTracks = 5;  // one per part
 
+// clang-format off
 // Phase 1 velocity by plane and track: track 2 keeps the heading, the others fan out around it.
 constexpr Velocity kFan[kHeadingCount][kFlownTracks] = {
     {{-6, -12}, {-3, -14}, {0, -15}, {3, -14}, {6, -12}},
@@ -18,6 +19,7 @@ constexpr Velocity kFan[kHeadingCount][kFlownTracks] = {
     {{-12, -6}, {-14, -3}, {-15, 0}, {-14, 3}, {-12, 6}},
     {{-15, -6}, {-14, -8}, {-12, -12}, {-8, -14}, {-6, -15}},
 };
+// clang-format on
 
 void SetCourse(ShotPhase& phase, Velocity velocity, std::int32_t duration, Link next) {
     phase.velocityX = velocity.x;
@@ -28,6 +30,7 @@ void SetCourse(ShotPhase& phase, Velocity velocity, std::int32_t duration, Link 
 
 }  // namespace
 
+// clang-format off
 void FillPelletFan(WeaponDescriptor& weapon, ShotTrackTable& table, const PelletFanSpec& spec) {
     WriteWeapon(weapon, {.ammunition = spec.ammunition, .hideOnHit = 1, .singleHit = 1, .volleys = 3,
                          .shotsPerVolley = kFlownTracks, .fireSound = "ATTACK1", .hitSound = "HITTED4",
@@ -56,5 +59,6 @@ void FillPelletFan(WeaponDescriptor& weapon, ShotTrackTable& table, const Pellet
             SetCourse(phase, kFan[plane][track], 24, next);
     });
 }
+// clang-format on
 
 }  // namespace robotkit

@@ -4,6 +4,7 @@
 
 namespace robotkit {
 
+// clang-format off
 void FillRidingStrike(WeaponDescriptor& weapon, ShotTrackTable& table, const RidingStrikeSpec& spec) {
     WriteLaunchOffsets(weapon, 1, [&](int facing, int) { return spec.offsets[facing]; });
     WriteWeapon(weapon, {.ammunition = spec.ammunition, .gaugeCost = spec.gaugeCost, .hideOnHit = 0,
@@ -26,6 +27,7 @@ void FillRidingStrike(WeaponDescriptor& weapon, ShotTrackTable& table, const Rid
         WriteLaunchLinks(table, phase, track, 0);
     });
 }
+// clang-format on
 
 void FillMelee(WeaponDescriptor& weapon, ShotTrackTable& table, const MeleeSpec& spec) {
     RidingStrikeSpec strike{
@@ -47,7 +49,9 @@ void FillMelee(WeaponDescriptor& weapon, ShotTrackTable& table, const MeleeSpec&
     for (int facing = 0; facing < kHeadingCount; ++facing) {
         // Diagonals are r on each axis, not scaled down.
         strike.offsets[facing] = AlongFacing(facing, spec.offset, spec.offset);
-        strike.size[facing] = facing % 2 ? spec.size.diagonal : facing % 4 == 0 ? spec.size.upDown : spec.size.rightLeft;
+        strike.size[facing] = facing % 2        ? spec.size.diagonal
+                              : facing % 4 == 0 ? spec.size.upDown
+                                                : spec.size.rightLeft;
     }
     for (int n = 0; n < spec.phases; ++n) {
         strike.duration[n] = spec.duration[n];

@@ -16,9 +16,7 @@ Link LinkToPhase(const ShotTrackTable& table, int plane, int track, int phase) {
     return MakeLink(table, table.planes[plane][track].phases[phase]);
 }
 
-void SetHeadingLink(Link (&links)[kHeadingCount], int heading, Link target) {
-    links[StoredSlotOf(heading)] = target;
-}
+void SetHeadingLink(Link (&links)[kHeadingCount], int heading, Link target) { links[StoredSlotOf(heading)] = target; }
 
 void WriteLaunchLinks(ShotTrackTable& table, ShotPhase& at, int track, int phase) {
     for (int facing = 0; facing < kHeadingCount; ++facing)
@@ -117,13 +115,27 @@ namespace {
 void Change(NodeSpec& spec, const NodeChange& change) {
     const auto flag = static_cast<std::uint8_t>(change.value);
     switch (change.field) {
-        case NodeField::CanAct: spec.canAct = flag; break;
-        case NodeField::CanMove: spec.canMove = flag; break;
-        case NodeField::FrameCount: spec.frameCount = change.value; break;
-        case NodeField::CanTurn: spec.canTurn = flag; break;
-        case NodeField::Weapon1Node: spec.weapons[0] = change.value; break;
-        case NodeField::Weapon2Node: spec.weapons[1] = change.value; break;
-        case NodeField::GuardNode: spec.guard = change.value; break;
+        case NodeField::CanAct:
+            spec.canAct = flag;
+            break;
+        case NodeField::CanMove:
+            spec.canMove = flag;
+            break;
+        case NodeField::FrameCount:
+            spec.frameCount = change.value;
+            break;
+        case NodeField::CanTurn:
+            spec.canTurn = flag;
+            break;
+        case NodeField::Weapon1Node:
+            spec.weapons[0] = change.value;
+            break;
+        case NodeField::Weapon2Node:
+            spec.weapons[1] = change.value;
+            break;
+        case NodeField::GuardNode:
+            spec.guard = change.value;
+            break;
     }
 }
 }  // namespace

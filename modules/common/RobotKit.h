@@ -25,14 +25,22 @@ struct Velocity {
 // The vector of a heading: `straight` on the four axes, `diagonal` per axis on the diagonals.
 constexpr Velocity HeadingVector(int heading, std::int32_t straight, std::int32_t diagonal) {
     switch (heading) {
-        case UN: return {0, -straight};
-        case UR: return {diagonal, -diagonal};
-        case NR: return {straight, 0};
-        case DR: return {diagonal, diagonal};
-        case DN: return {0, straight};
-        case DL: return {-diagonal, diagonal};
-        case NL: return {-straight, 0};
-        default: return {-diagonal, -diagonal};
+        case UN:
+            return {0, -straight};
+        case UR:
+            return {diagonal, -diagonal};
+        case NR:
+            return {straight, 0};
+        case DR:
+            return {diagonal, diagonal};
+        case DN:
+            return {0, straight};
+        case DL:
+            return {-diagonal, diagonal};
+        case NL:
+            return {-straight, 0};
+        default:
+            return {-diagonal, -diagonal};
     }
 }
 
@@ -187,7 +195,7 @@ struct MoveSpec {
     std::int32_t drawHalfSize;  // drawHalfHeight and drawHalfWidth
     std::int32_t hitHalfSize;   // hitHalfHeight and hitHalfWidth
     std::int32_t spareParam, stunRecoveryStep;
-    std::int32_t decelPeriod;   // rows 0-3 of both tables
+    std::int32_t decelPeriod;  // rows 0-3 of both tables
 };
 void FillMove(RobotDescriptor& robot, std::int32_t speedBias, const MoveSpec& spec);
 

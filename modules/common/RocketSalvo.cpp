@@ -4,6 +4,7 @@
 
 namespace robotkit {
 
+// clang-format off
 void FillRocketSalvo(WeaponDescriptor& weapon, ShotTrackTable& table, const RocketSalvoSpec& spec) {
     WriteEveryLaunchOffset(weapon, spec.rockets, spec.offset);
     WriteWeapon(weapon, {.ammunition = spec.ammunition, .hideOnHit = 0, .singleHit = 1, .volleys = 2,
@@ -34,5 +35,6 @@ void FillRocketSalvo(WeaponDescriptor& weapon, ShotTrackTable& table, const Rock
         phase.nextPhase = ChainLink(table, plane, track, n + 1, kSteps);
     });
 }
+// clang-format on
 
 }  // namespace robotkit

@@ -10,6 +10,7 @@ enum ShellPhase { Rise = 0, Hold = 1, Aim = 2, Fall = 3, Burst = 4 };
 
 }  // namespace
 
+// clang-format off
 void FillShell(WeaponDescriptor& weapon, ShotTrackTable& table, const ShellSpec& spec) {
     WriteEveryLaunchOffset(weapon, kFilledTracks, {0, 0});
     WriteWeapon(weapon, spec.weapon);
@@ -47,5 +48,6 @@ void FillShell(WeaponDescriptor& weapon, ShotTrackTable& table, const ShellSpec&
         phase.nextPhase = ChainLink(table, plane, track, n + 1, phases);
     });
 }
+// clang-format on
 
 }  // namespace robotkit

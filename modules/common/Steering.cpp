@@ -63,6 +63,7 @@ Velocity Swing(int plane, int n) {
     return HeadingVector((plane + 4 + turnSense * n + kHeadingCount) % kHeadingCount, 20, 14);
 }
 
+// clang-format off
 void FillSteeringShot(WeaponDescriptor& weapon, ShotTrackTable& table, const SteeringShot& shot) {
     WriteEveryLaunchOffset(weapon, shot.parts, {0, 0});
     WriteWeapon(weapon, shot.weapon);
@@ -95,9 +96,11 @@ void FillSteeringShot(WeaponDescriptor& weapon, ShotTrackTable& table, const Ste
         phase.nextPhase = ChainLink(table, plane, track, n + 1, kPhases);
     });
 }
+// clang-format on
 
 }  // namespace
 
+// clang-format off
 void FillSwingingShot(WeaponDescriptor& weapon, ShotTrackTable& table, const SwingingShotSpec& spec) {
     using enum SteerCourse;
     FillSteeringShot(weapon, table, {
@@ -148,5 +151,6 @@ void FillSwarm(WeaponDescriptor& weapon, ShotTrackTable& table, const SwarmSpec&
                    {Still, false, burst, 12, 15, 2}}},
     });
 }
+// clang-format on
 
 }  // namespace robotkit

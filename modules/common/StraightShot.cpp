@@ -2,6 +2,7 @@
 
 namespace robotkit {
 
+// clang-format off
 void FillStraightShot(WeaponDescriptor& weapon, ShotTrackTable& table, const StraightShotSpec& spec) {
     WriteLaunchOffsets(weapon, spec.offsets, spec.parts);
     WriteWeapon(weapon, spec.weapon);
@@ -26,5 +27,6 @@ void FillStraightShot(WeaponDescriptor& weapon, ShotTrackTable& table, const Str
         WriteLaunchLinks(table, phase, track, 0);
     });
 }
+// clang-format on
 
 }  // namespace robotkit

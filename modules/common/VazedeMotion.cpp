@@ -5,6 +5,7 @@
 namespace robotkit {
 namespace {
 
+// clang-format off
 // In writing order: chains 1-3, node 0 (then its copy), guard, stun.
 // node, pose, canAct, canMove, frameCount, fires, canTurn, next, weapons 1-4, guard
 constexpr NodeSpec kVazedeGraph[] = {
@@ -21,6 +22,7 @@ constexpr NodeSpec kVazedeGraph[] = {
     {60, 5, 1, 0, 1, 0, 1, 0, {0, 0, 0, 0}, 60},
     {72, 6, 0, 1, 10, 0, 1, 0, {0, 0, 0, 0}, 0},
 };
+// clang-format on
 
 }  // namespace
 

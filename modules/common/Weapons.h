@@ -22,7 +22,7 @@ inline constexpr SpentShell kGunSpentShell{.stun = 8, .halfSize = 10, .spareWord
 
 struct StraightShotSpec {
     WeaponFields weapon;
-    int parts;                                  // launch offsets written for parts 0..parts-1
+    int parts;  // launch offsets written for parts 0..parts-1
     LaunchOffset offsets[kHeadingCount][3];
     std::int32_t straightSpeed, diagonalSpeed;  // phase 0 velocity along the plane
     PhaseFields flight;                         // phase 0, velocity aside
@@ -30,6 +30,7 @@ struct StraightShotSpec {
 };
 void FillStraightShot(WeaponDescriptor& weapon, ShotTrackTable& table, const StraightShotSpec& spec);
 
+// clang-format off
 // Robot 7's gun, volleys of three. Robot 8's gun and robot 9's triple cannon
 // are this row with a few constants changed.
 inline constexpr StraightShotSpec kDoviGTR{
@@ -51,6 +52,7 @@ inline constexpr StraightShotSpec kDoviGTR{
                .endOnOwnerHit = 0},
     .spent = &kGunSpentShell,
 };
+// clang-format on
 
 // The machine guns: robot 7's gun with shorter-lived, smaller bullets and no spent shell.
 constexpr StraightShotSpec MachineGun(std::int32_t ammunition, std::int32_t volleys) {
@@ -67,6 +69,7 @@ constexpr StraightShotSpec MachineGun(std::int32_t ammunition, std::int32_t voll
 struct RifleRow {
     std::int32_t ammunition, volleys, damage, stun, halfSize;
 };
+// clang-format off
 constexpr StraightShotSpec Rifle(const RifleRow& row) {
     StraightShotSpec rifle{
         .weapon = {.ammunition = row.ammunition, .hideOnHit = 1, .singleHit = 1, .volleys = row.volleys,
@@ -83,6 +86,7 @@ constexpr StraightShotSpec Rifle(const RifleRow& row) {
     for (int facing = 0; facing < kHeadingCount; ++facing) rifle.offsets[facing][0] = AlongFacing(facing, 30, 25);
     return rifle;
 }
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Riding strikes: a blade or club carried at the owner's launch offset through
@@ -98,18 +102,18 @@ struct HalfSize {
 // guards; it ends when its owner is stunned. The rows hold the rest.
 struct RidingStrikeSpec {
     std::int32_t ammunition, gaugeCost;
-    std::uint8_t singleHit;                  // 0: the zone hits every frame it overlaps
+    std::uint8_t singleHit;  // 0: the zone hits every frame it overlaps
     const char* fireSound;
     const char* hitSound;
-    std::int32_t damage;                     // every phase
-    LaunchOffset offsets[kHeadingCount];     // part 0 by facing: where the strike rides
-    int phases;                              // phases 0..phases-1 chain into each other, then the strike ends
+    std::int32_t damage;                  // every phase
+    LaunchOffset offsets[kHeadingCount];  // part 0 by facing: where the strike rides
+    int phases;                           // phases 0..phases-1 chain into each other, then the strike ends
     std::int32_t duration[kMaxStrikePhases];
     std::int32_t stun[kMaxStrikePhases];
     std::int32_t armExtent[kMaxStrikePhases];  // extentY of each phase: how far the arms reach out
     std::int32_t hitKind[kMaxStrikePhases];
-    HalfSize size[kHeadingCount];            // half sizes by plane
-    int sizedPhases;                         // phases given the half sizes, at least `phases`
+    HalfSize size[kHeadingCount];  // half sizes by plane
+    int sizedPhases;               // phases given the half sizes, at least `phases`
 };
 void FillRidingStrike(WeaponDescriptor& weapon, ShotTrackTable& table, const RidingStrikeSpec& spec);
 
@@ -126,17 +130,17 @@ constexpr PlaneClassSizes SameInEveryPlane(std::int32_t height, std::int32_t wid
 }
 
 struct MeleeSpec {
-    std::int32_t offset;                      // r: how far ahead the strike rides
+    std::int32_t offset;  // r: how far ahead the strike rides
     int phases;
     std::int32_t duration[kMaxMeleePhases];
-    std::int32_t damage;                      // every phase
+    std::int32_t damage;  // every phase
     std::int32_t stun[kMaxMeleePhases];
     std::int32_t hitKind[kMaxMeleePhases];
     std::int32_t armExtent[kMaxMeleePhases];  // extentY of each phase: how far the arms reach out
     PlaneClassSizes size;
     const char* fireSound;
     const char* hitSound;
-    std::uint8_t singleHit = 1;               // 0: the zone hits every frame it overlaps
+    std::uint8_t singleHit = 1;  // 0: the zone hits every frame it overlaps
 };
 void FillMelee(WeaponDescriptor& weapon, ShotTrackTable& table, const MeleeSpec& spec);
 
@@ -233,10 +237,10 @@ void FillSwarm(WeaponDescriptor& weapon, ShotTrackTable& table, const SwarmSpec&
 // ---------------------------------------------------------------------------
 inline constexpr int kMaxRockets = 6;
 struct RocketSalvoSpec {
-    LaunchOffset offset;                           // every rocket, every facing
-    std::int32_t ammunition, rockets;              // rockets a volley
+    LaunchOffset offset;               // every rocket, every facing
+    std::int32_t ammunition, rockets;  // rockets a volley
     const char* hitSound;
-    Velocity fan[kHeadingCount][kMaxRockets];      // phase 0 by plane and rocket
+    Velocity fan[kHeadingCount][kMaxRockets];  // phase 0 by plane and rocket
 };
 void FillRocketSalvo(WeaponDescriptor& weapon, ShotTrackTable& table, const RocketSalvoSpec& spec);
 
@@ -248,7 +252,7 @@ inline constexpr int kMaxShellParts = 6;
 inline constexpr int kMaxBurstSteps = 6;
 
 struct ShellAim {
-    Velocity offset;        // from the opponent, held through the aim
+    Velocity offset;  // from the opponent, held through the aim
     std::int32_t duration;
 };
 struct BurstStep {
@@ -257,8 +261,8 @@ struct BurstStep {
 struct ShellSpec {
     WeaponFields weapon;
     std::int32_t damage, stun;
-    int parts;                           // tracks flown
-    ShellAim aim[kMaxShellParts];        // by track
+    int parts;                     // tracks flown
+    ShellAim aim[kMaxShellParts];  // by track
     HalfSize aimSize;
     int burstSteps;
     BurstStep burst[kMaxBurstSteps];

@@ -8,7 +8,7 @@
 namespace platform {
 
 BoundedWorker::Clock::time_point BoundedWorker::Thread::Deadline(Clock::time_point deadline,
-                                                                  Clock::duration patience) const {
+                                                                 Clock::duration patience) const {
     const Clock::rep since = busySince;
     return since ? std::min(deadline, Clock::time_point(Clock::duration(since)) + patience) : deadline;
 }

@@ -21,8 +21,8 @@ constexpr TrackType kTrackTypes[] = {
 };
 
 // Words that tell about the disc and place nothing on it.
-constexpr std::string_view kRemarks[] = {"REM",     "CATALOG",  "CDTEXTFILE", "TITLE",   "PERFORMER", "SONGWRITER",
-                                         "COMPOSER", "ARRANGER", "MESSAGE",    "ISRC",    "FLAGS",     "DISC_ID",
+constexpr std::string_view kRemarks[] = {"REM",      "CATALOG",  "CDTEXTFILE", "TITLE",     "PERFORMER", "SONGWRITER",
+                                         "COMPOSER", "ARRANGER", "MESSAGE",    "ISRC",      "FLAGS",     "DISC_ID",
                                          "GENRE",    "UPC_EAN",  "SIZE_INFO",  "TOC_INFO1", "TOC_INFO2"};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -53,7 +53,8 @@ bool Number(std::string_view digits, std::size_t most, int& value) {
 
 // mm:ss:ff, in sectors.
 bool Time(std::string_view word, std::int32_t& sector) {
-    const std::size_t first = word.find(':'), second = first == std::string_view::npos ? first : word.find(':', first + 1);
+    const std::size_t first = word.find(':'),
+                      second = first == std::string_view::npos ? first : word.find(':', first + 1);
     if (second == std::string_view::npos) return false;
     int minutes = 0, seconds = 0, frames = 0;
     if (!Number(word.substr(0, first), 3, minutes) || !Number(word.substr(first + 1, second - first - 1), 2, seconds) ||
@@ -227,8 +228,9 @@ bool ParseCueSheet(std::string_view text, CueSheet& sheet, std::string& why) {
             if (number <= 1 && (number == 0 || track.index0.at < 0)) {  // the track's run begins here
                 const CueSheet::Place& previous = sheet.index1At[tracks - 1];
                 if (tracks > 1 && previous.file == file && sector <= previous.at)
-                    return Refuse(why, lines, "track " + std::to_string(tracks) + " begins within track " +
-                                                  std::to_string(tracks - 1) + "'s first sector");
+                    return Refuse(why, lines,
+                                  "track " + std::to_string(tracks) + " begins within track " +
+                                      std::to_string(tracks - 1) + "'s first sector");
                 CueSheet::Mark& last = sheet.marks.back();
                 if (last.file == file && last.at == sector)
                     last.track = tracks;

@@ -15,7 +15,8 @@
 namespace platform {
 
 struct CueSheet {
-    static constexpr std::size_t kMaxBytes = 64 * 1024;  // 99 tracks with every remark a player would write fit with room to spare
+    static constexpr std::size_t kMaxBytes =
+        64 * 1024;  // 99 tracks with every remark a player would write fit with room to spare
     // A file a track, and one more for each pregap ripped apart from its track.
     static constexpr int kMaxFiles = 2 * DiscToc::kMaxTracks;
 
@@ -30,21 +31,21 @@ struct CueSheet {
     // Where the file's bytes go on in another block size: at each track's run, and at each file's start.
     struct Mark {
         int file = 0;
-        std::int32_t at = 0;     // sectors from the file's start
-        std::int64_t byte = 0;   // bytes from the file's start (of 16-bit stereo, for a sound file)
-        int track = 0;           // whose block the bytes from here have
-        std::int32_t sector = 0; // on the disc, once laid
+        std::int32_t at = 0;      // sectors from the file's start
+        std::int64_t byte = 0;    // bytes from the file's start (of 16-bit stereo, for a sound file)
+        int track = 0;            // whose block the bytes from here have
+        std::int32_t sector = 0;  // on the disc, once laid
     };
     struct Place {
         int file = 0;
         std::int32_t at = -1;  // -1: not given
     };
 
-    DiscToc toc;                                                  // once laid
-    std::array<int, DiscToc::kMaxTracks + 2> block{};             // bytes a sector of the track has in its file
+    DiscToc toc;                                       // once laid
+    std::array<int, DiscToc::kMaxTracks + 2> block{};  // bytes a sector of the track has in its file
     std::array<Place, DiscToc::kMaxTracks + 2> runAt{}, index1At{};
     std::vector<File> files;
-    std::vector<Mark> marks;             // in the disc's order
+    std::vector<Mark> marks;              // in the disc's order
     std::vector<std::int32_t> fileStart;  // each file's first sector on the disc, once laid
 
     // Lays the files end to end, each `bytes[f]` long (a sound file's as

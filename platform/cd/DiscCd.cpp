@@ -63,7 +63,9 @@ public:
         return player_.IsOpen();
     }
 
-    bool SetTrackTimeFormat() override { return player_.IsOpen(); }  // positions are always tracks/minutes/seconds/frames
+    bool SetTrackTimeFormat() override {
+        return player_.IsOpen();
+    }  // positions are always tracks/minutes/seconds/frames
 
     bool TrackCount(std::int32_t& count) override {
         count = Playable() ? player_.Toc().count : 0;

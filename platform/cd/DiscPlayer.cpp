@@ -15,9 +15,9 @@
 namespace platform {
 namespace {
 
-constexpr int kReadSectors = 16;     // one read: a fifth of a second
-constexpr int kSeekSectors = 38;     // a seek returns with half a second buffered
-constexpr int kGainShift = 3;        // the disc at an eighth: about the tunes' level for a usual master
+constexpr int kReadSectors = 16;  // one read: a fifth of a second
+constexpr int kSeekSectors = 38;  // a seek returns with half a second buffered
+constexpr int kGainShift = 3;     // the disc at an eighth: about the tunes' level for a usual master
 
 std::int16_t Saturate(int value) { return static_cast<std::int16_t>(std::clamp(value, -32768, 32767)); }
 
@@ -44,9 +44,9 @@ struct DiscPlayer::Session {
     std::condition_variable ready;  // the open done, sound in the ring after a seek
     std::array<Sector, kRingSectors> ring;
     int first = 0, filled = 0, frame = 0;  // oldest sector, sectors held, frames of it mixed
-    std::int32_t next = 0;                // the next sector to read
-    std::uint32_t generation = 0;         // a seek drops reads begun before it
-    bool opened = false, found = false;   // the open is done; it gave a source
+    std::int32_t next = 0;                 // the next sector to read
+    std::uint32_t generation = 0;          // a seek drops reads begun before it
+    bool opened = false, found = false;    // the open is done; it gave a source
     bool playing = false;
     bool checkWanted = false;
     bool quit = false;
@@ -55,7 +55,7 @@ struct DiscPlayer::Session {
         playing = false;
         filled = frame = 0;
         mode = static_cast<int>(CdMode::Other);  // as a drive with its door open
-        present = false;  // last: whoever sees it gone sees the mode too
+        present = false;                         // last: whoever sees it gone sees the mode too
         ready.notify_all();
     }
 };

@@ -18,11 +18,11 @@ namespace platform {
 // track it leads into, to the next track's run; it is heard from INDEX 01.
 struct DiscToc {
     static constexpr int kMaxTracks = 99;
-    int count = 0;                                       // tracks 1 .. count; 0: no disc
-    std::array<std::int32_t, kMaxTracks + 2> run{};      // first sector counted with the track
-    std::array<std::int32_t, kMaxTracks + 2> index1{};   // first sector of its audio: its position 0
-    std::array<bool, kMaxTracks + 2> audio{};            // a data track plays as silence
-    std::int32_t leadOut = 0;                            // one past the last sector
+    int count = 0;                                      // tracks 1 .. count; 0: no disc
+    std::array<std::int32_t, kMaxTracks + 2> run{};     // first sector counted with the track
+    std::array<std::int32_t, kMaxTracks + 2> index1{};  // first sector of its audio: its position 0
+    std::array<bool, kMaxTracks + 2> audio{};           // a data track plays as silence
+    std::int32_t leadOut = 0;                           // one past the last sector
 
     // Tracks/minutes/seconds/frames of a sector (frames are sectors); 0 minutes,
     // 0 seconds, 0 frames within a pregap.

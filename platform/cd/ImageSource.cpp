@@ -71,10 +71,14 @@ bool FindFile(const std::string& folder, const std::string& named, std::string& 
 
 const char* Reason(int error) {
     switch (error) {
-        case ENOENT: return "no such file";
-        case EINVAL: return "not a regular file";
-        case EACCES: return "not readable (permission)";
-        default: return std::strerror(error);
+        case ENOENT:
+            return "no such file";
+        case EINVAL:
+            return "not a regular file";
+        case EACCES:
+            return "not readable (permission)";
+        default:
+            return std::strerror(error);
     }
 }
 

@@ -60,7 +60,9 @@ public:
 
 private:
     LibcdioCalls(const std::string& device, dev_t node)
-        : device_(device), node_(node), reader_(cdio_open(device.c_str(), DRIVER_DEVICE)),
+        : device_(device),
+          node_(node),
+          reader_(cdio_open(device.c_str(), DRIVER_DEVICE)),
           asker_(cdio_open(device.c_str(), DRIVER_DEVICE)) {}
 
     // The additional sense code of the status's last answer; -1 when it gave none.

@@ -280,7 +280,7 @@ private:
     Synthesiser synth_;
     std::mutex mixing_;  // the stream, shared with the audio thread and the synthesiser's own
     MusicStream stream_;
-    std::thread worker_;  // the last job given to the synthesiser's own thread
+    std::thread worker_;             // the last job given to the synthesiser's own thread
     std::atomic<unsigned> jobs_{0};  // jobs given: a tune's start is dropped once another is given
 };
 

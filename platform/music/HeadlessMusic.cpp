@@ -38,9 +38,7 @@ MusicSegment* HeadlessMusic::Known(MusicSegment* segment) const {
     return segments_.contains(segment) ? segment : nullptr;
 }
 
-std::string HeadlessMusic::NameOf(MusicSegment* segment) const {
-    return Known(segment) ? segment->file : "none";
-}
+std::string HeadlessMusic::NameOf(MusicSegment* segment) const { return Known(segment) ? segment->file : "none"; }
 
 bool HeadlessMusic::Start() { return Step(MusicStep::Start, "Start"); }
 bool HeadlessMusic::CreatePerformance() { return Step(MusicStep::CreatePerformance, "CreatePerformance"); }

@@ -71,12 +71,18 @@ private:
 // The meta events the reader checks the length of; a wrong length fails the file.
 bool MetaLengthFits(int type, std::uint32_t length) {
     switch (type) {
-    case 0x2F: return length == 0;  // end of track
-    case 0x51: return length == 3;  // tempo
-    case 0x54: return length == 5;  // SMPTE offset
-    case 0x58: return length == 4;  // time signature
-    case 0x59: return length == 2;  // key signature
-    default: return true;
+        case 0x2F:
+            return length == 0;  // end of track
+        case 0x51:
+            return length == 3;  // tempo
+        case 0x54:
+            return length == 5;  // SMPTE offset
+        case 0x58:
+            return length == 4;  // time signature
+        case 0x59:
+            return length == 2;  // key signature
+        default:
+            return true;
     }
 }
 
@@ -101,7 +107,7 @@ struct File {
     MidiListener* listener;
     std::vector<Heard>* timed;  // null when the busiest moment is not asked for
     int track = 0;
-    int running = -1;  // the last status of any kind, carried from track to track
+    int running = -1;          // the last status of any kind, carried from track to track
     Timed what = Timed::None;  // the last event read
     std::uint32_t value = 0;
 };
@@ -168,14 +174,14 @@ MidiFault ReadTrack(File& file, std::int64_t& ticks) {
     const std::uint8_t* header = nullptr;
     if (!in.Block(8, &header)) return MidiFault::Event;
     if (std::memcmp(header, "MTrk", 4) != 0) return MidiFault::NotATrack;
-    const std::int32_t length = static_cast<std::int32_t>(std::uint32_t{header[4]} << 24 | std::uint32_t{header[5]} << 16 |
-                                                          std::uint32_t{header[6]} << 8 | header[7]);
+    const std::int32_t length = static_cast<std::int32_t>(
+        std::uint32_t{header[4]} << 24 | std::uint32_t{header[5]} << 16 | std::uint32_t{header[6]} << 8 | header[7]);
     const std::size_t start = in.Offset();
     in.trackBytes = 0;
 
     ticks = 0;
     std::int64_t pending = 0;  // time since the last event kept
-    std::int64_t tick = 0;  // every event's time counts, whether kept or not
+    std::int64_t tick = 0;     // every event's time counts, whether kept or not
     for (bool endOfTrack = false; !endOfTrack && in.trackBytes < length;) {
         std::uint32_t delta = 0;
         bool kept = false;
@@ -229,24 +235,27 @@ MidiMoment Busiest(std::vector<Heard>& timed, int ticksPerBeat) {
         at += static_cast<double>(event.tick - tick) * perTick;
         tick = event.tick;
         switch (event.what) {
-        case Timed::Tempo: perTick = ticksPerBeat > 0 ? double(event.value) / ticksPerBeat : 1e18; break;
-        case Timed::SystemExclusive:
-            makeAll();
-            systemExclusive.push_back(at);
-            break;
-        case Timed::Note:
-            make(static_cast<int>(event.value));
-            heard.push_back(at);
-            break;
-        case Timed::Setting:
-            if (madeAt[event.value] != tick) {
-                madeAt[event.value] = tick;
+            case Timed::Tempo:
+                perTick = ticksPerBeat > 0 ? double(event.value) / ticksPerBeat : 1e18;
+                break;
+            case Timed::SystemExclusive:
+                makeAll();
+                systemExclusive.push_back(at);
+                break;
+            case Timed::Note:
+                make(static_cast<int>(event.value));
                 heard.push_back(at);
-            } else {
-                waiting[event.value] = channelWaits[event.value / kSettings] = true;
-            }
-            break;
-        case Timed::None: break;
+                break;
+            case Timed::Setting:
+                if (madeAt[event.value] != tick) {
+                    madeAt[event.value] = tick;
+                    heard.push_back(at);
+                } else {
+                    waiting[event.value] = channelWaits[event.value / kSettings] = true;
+                }
+                break;
+            case Timed::None:
+                break;
         }
     }
     makeAll();

@@ -36,9 +36,21 @@ struct MidiMoment {
 // channel mode message.
 inline bool ControllerSettles(int control) {
     switch (control) {
-    case 0: case 6: case 32: case 38: case 64: case 66: case 96: case 97: case 98: case 99: case 100: case 101:
-        return false;
-    default: return control < 120;
+        case 0:
+        case 6:
+        case 32:
+        case 38:
+        case 64:
+        case 66:
+        case 96:
+        case 97:
+        case 98:
+        case 99:
+        case 100:
+        case 101:
+            return false;
+        default:
+            return control < 120;
     }
 }
 
@@ -63,6 +75,8 @@ protected:
 // any, gets the tune's busiest moment when it plays.
 MidiFault CheckMidi(const std::uint8_t* data, std::size_t size, MidiListener* listener = nullptr,
                     MidiMoment* busiest = nullptr);
-inline bool IsPlayableMidi(const std::uint8_t* data, std::size_t size) { return CheckMidi(data, size) == MidiFault::None; }
+inline bool IsPlayableMidi(const std::uint8_t* data, std::size_t size) {
+    return CheckMidi(data, size) == MidiFault::None;
+}
 
 }  // namespace platform

@@ -32,11 +32,11 @@ public:
     void Reset(float loudness = 0);
 
 private:
-    float releasePerFrame_;     // the gain's recovery, a factor a frame
-    float rise_, fall_;         // the loudness's pace to a louder and a quieter block
+    float releasePerFrame_;  // the gain's recovery, a factor a frame
+    float rise_, fall_;      // the loudness's pace to a louder and a quieter block
     float gain_ = 1;
-    float loudness_ = 0;        // mean square, followed slowly
-    int heard_ = 0;             // blocks since the tune's first sound
+    float loudness_ = 0;  // mean square, followed slowly
+    int heard_ = 0;       // blocks since the tune's first sound
 
     friend float LoudnessOfOpening(std::vector<float> stereo, int rate);
 };

@@ -50,8 +50,9 @@ struct MusicStream {
 // The tune's loudness as its first seconds show it (LoudnessOfOpening), played
 // ahead of its start on the synthesiser, which nothing else may play meanwhile
 // and which is reset after. Zero when cancelled or the tune cannot be played.
-float HearOpening(fluid_synth_t* synth, const std::vector<std::uint8_t>& tune, int plays, bool endless,
-                      const std::function<bool()>& cancelled = [] { return false; });
+float HearOpening(
+    fluid_synth_t* synth, const std::vector<std::uint8_t>& tune, int plays, bool endless,
+    const std::function<bool()>& cancelled = [] { return false; });
 
 // Renders `frames` stereo frames of the synthesiser, as the stream's tune drives it, into `out`.
 void RenderMusic(fluid_synth_t* synth, MusicStream& stream, std::int16_t* out, int frames);

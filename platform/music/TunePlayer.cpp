@@ -67,33 +67,34 @@ int TunePlayer::Hear(void* data, fluid_midi_event_t* event) {
     const int type = fluid_midi_event_get_type(event);
     if (channel >= 0 && channel < 16 && type >= 0x80 && type < 0xF0) {
         switch (type) {
-        case 0xB0: {
-            const int control = fluid_midi_event_get_control(event);
-            // Kept here alone, so the synthesiser's bank is the one of the preset it plays.
-            if (control == 0) {
-                self.banks_[channel] = fluid_midi_event_get_value(event);
-                return FLUID_OK;
+            case 0xB0: {
+                const int control = fluid_midi_event_get_control(event);
+                // Kept here alone, so the synthesiser's bank is the one of the preset it plays.
+                if (control == 0) {
+                    self.banks_[channel] = fluid_midi_event_get_value(event);
+                    return FLUID_OK;
+                }
+                if (control == 121)
+                    self.MakeWaiting(channel);  // the controllers' reset acts on what came before it
+                else if (ControllerSettles(control) && self.Wait(channel, control, fluid_midi_event_get_value(event)))
+                    return FLUID_OK;
+                break;
             }
-            if (control == 121) self.MakeWaiting(channel);  // the controllers' reset acts on what came before it
-            else if (ControllerSettles(control) && self.Wait(channel, control, fluid_midi_event_get_value(event)))
+            case 0xD0:
+                if (self.Wait(channel, kPressure, fluid_midi_event_get_program(event))) return FLUID_OK;
+                break;
+            case 0xE0:
+                if (self.Wait(channel, kBend, fluid_midi_event_get_pitch(event))) return FLUID_OK;
+                break;
+            case 0xC0:
+                self.waiting_[channel] = {channel == kDrumChannel ? kDrumBank : self.banks_[channel],
+                                          fluid_midi_event_get_program(event)};
                 return FLUID_OK;
-            break;
-        }
-        case 0xD0:
-            if (self.Wait(channel, kPressure, fluid_midi_event_get_program(event))) return FLUID_OK;
-            break;
-        case 0xE0:
-            if (self.Wait(channel, kBend, fluid_midi_event_get_pitch(event))) return FLUID_OK;
-            break;
-        case 0xC0:
-            self.waiting_[channel] = {channel == kDrumChannel ? kDrumBank : self.banks_[channel],
-                                      fluid_midi_event_get_program(event)};
-            return FLUID_OK;
-        default:
-            // A note or key pressure hears the channel as the tune left it.
-            self.MakeWaiting(channel);
-            if (type == 0x90 && fluid_midi_event_get_velocity(event) > 0) self.Select(channel);
-            break;
+            default:
+                // A note or key pressure hears the channel as the tune left it.
+                self.MakeWaiting(channel);
+                if (type == 0x90 && fluid_midi_event_get_velocity(event) > 0) self.Select(channel);
+                break;
         }
     } else if (type == 0xF0) {
         self.MakeWaiting();  // a system exclusive message may reset any channel
@@ -131,9 +132,12 @@ void TunePlayer::MakeWaiting(int channel) {
         const int value = waiting.value[setting] - 1;
         if (value < 0) continue;
         waiting.value[setting] = 0;
-        if (setting == kPressure) fluid_synth_channel_pressure(synth_, channel, value);
-        else if (setting == kBend) fluid_synth_pitch_bend(synth_, channel, value);
-        else fluid_synth_cc(synth_, channel, setting, value);
+        if (setting == kPressure)
+            fluid_synth_channel_pressure(synth_, channel, value);
+        else if (setting == kBend)
+            fluid_synth_pitch_bend(synth_, channel, value);
+        else
+            fluid_synth_cc(synth_, channel, setting, value);
     }
 }
 

@@ -17,8 +17,9 @@ namespace platform {
 // Pins the samples of every preset the tune selects, or of the one the
 // synthesiser plays in its place, and returns those pinned; stops early once
 // `cancelled` says so.
-std::vector<TunePreset> PinTunePresets(fluid_synth_t* synth, const std::uint8_t* data, std::size_t size,
-                                       const std::function<bool()>& cancelled = [] { return false; });
+std::vector<TunePreset> PinTunePresets(
+    fluid_synth_t* synth, const std::uint8_t* data, std::size_t size,
+    const std::function<bool()>& cancelled = [] { return false; });
 
 // A player of one tune. A program change waits for the channel's next note
 // and is dropped when the channel already plays that preset: a tune that

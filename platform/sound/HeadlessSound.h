@@ -13,8 +13,15 @@ namespace platform {
 
 // The steps a device can be told to refuse for a test.
 enum class SoundStep {
-    CreateDevice, SetPriorityLevel, SetSpeakersMono, CreatePrimaryBuffer, SetPrimaryFormat,
-    CreateBuffer, Duplicate, Lock, Play,
+    CreateDevice,
+    SetPriorityLevel,
+    SetSpeakersMono,
+    CreatePrimaryBuffer,
+    SetPrimaryFormat,
+    CreateBuffer,
+    Duplicate,
+    Lock,
+    Play,
 };
 
 class HeadlessSound : public SoundDevice {
@@ -35,7 +42,7 @@ public:
     void Refuse(SoundStep step) { refused_.insert(step); }
     void Allow(SoundStep step) { refused_.erase(step); }
     void Refuse(SoundStep step, int afterSuccesses);  // the (n+1)-th call of the step fails
-    static void Lose(SoundBuffer* buffer);             // the next lock or play reports it lost
+    static void Lose(SoundBuffer* buffer);            // the next lock or play reports it lost
     // The device plays on: a playing buffer's position moves on by `bytes`,
     // wrapping when it loops, stopping at its end when it does not.
     void PlayOn(SoundBuffer* buffer, std::uint32_t bytes);

@@ -24,7 +24,7 @@ struct Samples {
 
 struct MixBuffer : SoundBuffer {
     std::shared_ptr<Samples> samples;
-    std::uint64_t frame = 0;      // source frame, 32.32 fixed point
+    std::uint64_t frame = 0;  // source frame, 32.32 fixed point
     bool playing = false;
     bool looping = false;
 };
@@ -83,8 +83,7 @@ public:
         return Keep(buffer);
     }
 
-    SoundResult Lock(SoundBuffer* buffer, std::uint32_t offset, std::uint32_t bytes,
-                     LockedRegions& regions) override {
+    SoundResult Lock(SoundBuffer* buffer, std::uint32_t offset, std::uint32_t bytes, LockedRegions& regions) override {
         regions = {};
         MixBuffer* ours = Own(buffer);
         if (!ours || !ours->samples) return SoundResult::Failed;

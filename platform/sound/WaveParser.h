@@ -11,13 +11,13 @@ namespace platform {
 // How finding a WAVE resource's chunks ended: 1-7 name the failure the game
 // reports by that number; the scan itself gives 4-8.
 enum WaveScanCode : int {
-    WaveNoResource = 1,     // no resource of that name
+    WaveNoResource = 1,  // no resource of that name
     WaveCannotLoad = 2,
     WaveCannotLock = 3,
-    WaveNotRiff = 4,        // the image does not begin with "RIFF"
-    WaveNotWave = 5,        // its form is not "WAVE"
-    WaveFormatTooShort = 6, // the first "fmt " chunk is shorter than 14 bytes
-    WaveChunksMissing = 7,  // no format, or no non-empty data, before the end
+    WaveNotRiff = 4,         // the image does not begin with "RIFF"
+    WaveNotWave = 5,         // its form is not "WAVE"
+    WaveFormatTooShort = 6,  // the first "fmt " chunk is shorter than 14 bytes
+    WaveChunksMissing = 7,   // no format, or no non-empty data, before the end
     WaveFound = 8,
 };
 

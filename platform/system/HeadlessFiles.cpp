@@ -43,9 +43,7 @@ File* HeadlessFiles::Create(const std::string& path) {
     return file;
 }
 
-bool HeadlessFiles::Lock(const std::string& path) {
-    return !Refused(Step::Lock) && locked_.insert(path).second;
-}
+bool HeadlessFiles::Lock(const std::string& path) { return !Refused(Step::Lock) && locked_.insert(path).second; }
 
 std::size_t HeadlessFiles::Read(File* file, std::uint8_t* bytes, std::size_t limit, bool& failed) {
     failed = Refused(Step::Read);

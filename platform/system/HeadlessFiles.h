@@ -15,7 +15,18 @@ namespace platform {
 class HeadlessFiles final : public Files {
 public:
     enum class Step {
-        Open, Create, Lock, Read, Write, SetSize, Flush, Close, CreateBeside, Replace, Remove, StillHolds
+        Open,
+        Create,
+        Lock,
+        Read,
+        Write,
+        SetSize,
+        Flush,
+        Close,
+        CreateBeside,
+        Replace,
+        Remove,
+        StillHolds
     };
 
     // The files there are, by path, and paths that hold something no file opens from (a folder, a FIFO).

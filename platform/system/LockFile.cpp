@@ -223,8 +223,7 @@ TakeOver ClaimFor(const std::string& file, const std::string& own, const std::st
 // aside over `own` and a lock placed meanwhile put back by a rename that never
 // replaces. A third game that places its own in that moment keeps it, and the
 // other holder finds its line gone before it stores.
-TakeOver MoveAsideFor(const std::string& own, const std::string& name, const Found& judged,
-                      const FolderCalls& calls) {
+TakeOver MoveAsideFor(const std::string& own, const std::string& name, const Found& judged, const FolderCalls& calls) {
     if (::rename(name.c_str(), own.c_str()) != 0) {
         const int error = errno;
         ::unlink(own.c_str());

@@ -117,15 +117,15 @@ bool PosixFiles::Lock(const std::string& path) {
     // A game holding only the file's own lock may have put its copy in the
     // file's place before ours took: the file locked is then not the one at the path.
     struct stat locked, named;
-    const bool current = !onFile || (calls_.fstat(own, &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
-                                     SameFile(locked, named));
+    const bool current =
+        !onFile || (calls_.fstat(own, &locked) == 0 && ::stat(path.c_str(), &named) == 0 && SameFile(locked, named));
     if (!othersHold && current && (onFile || lockFile == LockFile::Taken)) return true;
     Unlock(path);
     errno = own < 0 ? openError : othersHold || !current ? 0 : lockError;
-    return Failed(own < 0        ? "cannot open " + path
-                  : othersHold   ? path + " is locked by another game"
-                  : !current     ? path + " was replaced by another game meanwhile"
-                                 : "cannot lock " + path,
+    return Failed(own < 0      ? "cannot open " + path
+                  : othersHold ? path + " is locked by another game"
+                  : !current   ? path + " was replaced by another game meanwhile"
+                               : "cannot lock " + path,
                   false);
 }
 
@@ -192,11 +192,11 @@ File* PosixFiles::CreateBeside(const std::string& beside, std::string& made) {
     // It is to take the old file's place, so it takes its owner, group and
     // rights; a file whose owner we cannot give it is not ours to replace.
     struct stat copy;
-    const bool same = !replacing ||
-                      (::fstat(fd, &copy) == 0 &&
-                       ((copy.st_uid == old.st_uid && copy.st_gid == old.st_gid) ||
-                        ::fchown(fd, old.st_uid, old.st_gid) == 0) &&
-                       ::fchmod(fd, old.st_mode & 07777) == 0);
+    const bool same =
+        !replacing ||
+        (::fstat(fd, &copy) == 0 &&
+         ((copy.st_uid == old.st_uid && copy.st_gid == old.st_gid) || ::fchown(fd, old.st_uid, old.st_gid) == 0) &&
+         ::fchmod(fd, old.st_mode & 07777) == 0);
     if (!same) {
         ::close(fd);
         ::unlink(name.c_str());
@@ -212,8 +212,9 @@ void PosixFiles::RemoveLeftCopies(const std::string& beside) {
     if (!folder) return;
     const std::time_t now = FolderNow(beside, calls_);
     while (const dirent* entry = ::readdir(folder)) {
-        const LeftShape* shape =
-            std::strncmp(entry->d_name, name.c_str(), name.size()) == 0 ? LeftShapeOf(entry->d_name + name.size()) : nullptr;
+        const LeftShape* shape = std::strncmp(entry->d_name, name.c_str(), name.size()) == 0
+                                     ? LeftShapeOf(entry->d_name + name.size())
+                                     : nullptr;
         struct stat info;
         // A young one may be another game's, on another mount, still being written.
         if (shape && calls_.lstat((folderPath + entry->d_name).c_str(), &info) == 0 &&

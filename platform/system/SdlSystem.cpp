@@ -83,8 +83,9 @@ private:
         if (!Mix_QuerySpec(&rate, &format, &channels)) return;
         SDL_AudioCVT cvt;
         const SDL_AudioFormat source = wave.format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-        if (SDL_BuildAudioCVT(&cvt, source, static_cast<Uint8>(wave.format.channels), static_cast<int>(wave.format.samplesPerSecond),
-                              format, static_cast<Uint8>(channels), rate) < 0)
+        if (SDL_BuildAudioCVT(&cvt, source, static_cast<Uint8>(wave.format.channels),
+                              static_cast<int>(wave.format.samplesPerSecond), format, static_cast<Uint8>(channels),
+                              rate) < 0)
             return;
         const std::uint64_t room = std::uint64_t(wave.dataBytes) * static_cast<std::uint64_t>(cvt.len_mult);
         if (room > kMaxConvertedBytes) return;

@@ -34,7 +34,8 @@ bool KillChildren(pid_t tid) {
 }  // namespace
 
 bool ShowAnsweringSigterm(const std::function<void()>& show) {
-    struct sigaction note {}, before {};
+    struct sigaction note {
+    }, before{};
     note.sa_handler = NoteTerm;
     sigemptyset(&note.sa_mask);
     termSeen = 0;

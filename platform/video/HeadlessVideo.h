@@ -35,7 +35,7 @@ public:
 
     // Inspection.
     const std::vector<std::string>& Calls() const { return calls_; }  // set-up, tear-down and cursor calls
-    bool Ready() const { return level_ == kReady; }  // every set-up step done and nothing released
+    bool Ready() const { return level_ == kReady; }                   // every set-up step done and nothing released
     int Frames() const { return frames_; }
     int ContextsGiven() const { return given_; }
     int ContextsReleased() const { return released_; }
@@ -90,7 +90,7 @@ class HeadlessApplication final : public Application {
 public:
     void QueueKey(std::uint16_t virtualKey, int beforeFrame = 0) { keys_.push_back({virtualKey, beforeFrame}); }
     void SetFrameBudget(int frames) { budget_ = frames; }  // idle calls per Run; unlimited by default
-    int Frames() const { return frames_; }                  // idle calls so far
+    int Frames() const { return frames_; }                 // idle calls so far
     int CloseHandlerRuns() const { return closeRuns_; }
 
     void SetCloseHandler(CloseHandler handler) override { onClose_ = std::move(handler); }

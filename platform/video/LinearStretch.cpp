@@ -41,8 +41,8 @@ std::size_t AcrossPlain(const std::uint32_t* in, const Tap* columns, const std::
     return x;
 }
 
-std::size_t MixPlain(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight,
-                     std::uint32_t* out, std::size_t x, std::size_t width) {
+std::size_t MixPlain(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight, std::uint32_t* out,
+                     std::size_t x, std::size_t width) {
     for (; x < width; ++x) out[x] = Mix(upper[x], lower[x], weight) | kOpaque;
     return x;
 }
@@ -56,7 +56,8 @@ std::size_t AcrossSse2(const std::uint32_t* in, const Tap* columns, const std::u
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
     const auto* weights = reinterpret_cast<const __m128i*>(pairWeights);
     auto two = [&](std::size_t at) {
-        const __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + columns[at].first)), zero);
+        const __m128i p0 =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + columns[at].first)), zero);
         const __m128i p1 =
             _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + columns[at + 1].first)), zero);
         const __m128i m0 = _mm_mullo_epi16(p0, _mm_loadu_si128(weights + at));
@@ -65,19 +66,21 @@ std::size_t AcrossSse2(const std::uint32_t* in, const Tap* columns, const std::u
         return _mm_srli_epi16(sum, 8);
     };
     for (; x + 4 <= width; x += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_packus_epi16(two(x), two(x + 2)), opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_or_si128(_mm_packus_epi16(two(x), two(x + 2)), opaque));
     return x;
 }
 
 // Four pixels at once, each channel widened to 16 bits.
-std::size_t MixSse2(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight,
-                    std::uint32_t* out, std::size_t x, std::size_t width) {
+std::size_t MixSse2(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight, std::uint32_t* out,
+                    std::size_t x, std::size_t width) {
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
     const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - weight));
     const __m128i take = _mm_set1_epi16(static_cast<short>(weight));
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
     auto mixed = [&](__m128i a, __m128i b) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), half), 8);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), half),
+                              8);
     };
     for (; x + 4 <= width; x += 4) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
@@ -237,14 +240,16 @@ LinearStretch::Path Best() {
 
 bool LinearStretch::Runs(Path path) {
     switch (path) {
-    case Path::kPlain: return true;
-    case Path::kSse2:
+        case Path::kPlain:
+            return true;
+        case Path::kSse2:
 #if defined(__SSE2__)
-        return true;
+            return true;
 #else
-        return false;
+            return false;
 #endif
-    case Path::kAvx2: return Best() == Path::kAvx2;
+        case Path::kAvx2:
+            return Best() == Path::kAvx2;
     }
     return false;
 }
@@ -314,8 +319,9 @@ bool LinearStretch::Prepare(int sourceWidth, int sourceHeight, int targetWidth, 
             const std::uint32_t weight = tap[kUnpacked[i]].weight;
             const bool alone = weight == 0 || weight == 256;
             for (int lane = 0; lane < 8; ++lane)
-                near.halves[i * 8 + lane] =
-                    static_cast<std::uint8_t>(alone ? 64 : lane % 2 ? weight / 2 : 128 - weight / 2);
+                near.halves[i * 8 + lane] = static_cast<std::uint8_t>(alone      ? 64
+                                                                      : lane % 2 ? weight / 2
+                                                                                 : 128 - weight / 2);
         }
     }
     rows_ = Taps(sourceHeight, targetHeight);
@@ -330,9 +336,8 @@ bool LinearStretch::Prepare(int sourceWidth, int sourceHeight, int targetWidth, 
 // both only grow along the target.
 LinearStretch::Rows LinearStretch::Reading(const std::vector<Tap>& taps, int top, int bottom) {
     if (top >= bottom) return {};
-    const auto first = std::partition_point(taps.begin(), taps.end(), [&](Tap tap) {
-        return (tap.weight ? tap.first + 1 : tap.first) < top;
-    });
+    const auto first = std::partition_point(taps.begin(), taps.end(),
+                                            [&](Tap tap) { return (tap.weight ? tap.first + 1 : tap.first) < top; });
     const auto last = std::partition_point(first, taps.end(), [&](Tap tap) { return tap.first < bottom; });
     return {static_cast<int>(first - taps.begin()), static_cast<int>(last - taps.begin())};
 }
@@ -386,8 +391,7 @@ const std::uint32_t* LinearStretch::Across(const void* source, int sourcePitch, 
     return out;
 }
 
-void LinearStretch::Run(const void* source, int sourcePitch, void* target, int targetPitch, Rows rows,
-                        Rows columns) {
+void LinearStretch::Run(const void* source, int sourcePitch, void* target, int targetPitch, Rows rows, Rows columns) {
     // From a multiple of eight, where the wide path's groups of columns begin.
     from_ = static_cast<std::size_t>(std::max(columns.first, 0)) / 8 * 8;
     to_ = std::min(static_cast<std::size_t>(std::max(columns.last, 0)), columns_.size());

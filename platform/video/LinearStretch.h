@@ -70,11 +70,11 @@ private:
     std::vector<std::uint16_t> pairWeights_;  // per column: 256 - weight four times, then weight four times
     std::vector<Near> near_;                  // per eight columns
     std::vector<std::uint8_t> pairHalves_;    // per column: 128 - weight / 2, then weight / 2, four times
-    std::vector<std::uint32_t> across_[2];  // two source rows stretched across
+    std::vector<std::uint32_t> across_[2];    // two source rows stretched across
     int acrossRow_[2] = {-1, -1};
-    int latest_ = 0;  // the one read last
-    std::vector<std::uint32_t> mixed_;  // a target row mixed from two
-    std::size_t from_ = 0, to_ = 0;     // the target columns this run writes
+    int latest_ = 0;                        // the one read last
+    std::vector<std::uint32_t> mixed_;      // a target row mixed from two
+    std::size_t from_ = 0, to_ = 0;         // the target columns this run writes
     std::vector<std::int8_t> sameAsAbove_;  // per source row: 1, 0, or -1 not yet compared this run
 };
 

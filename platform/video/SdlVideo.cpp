@@ -47,8 +47,8 @@ bool OnSoftwareGl(SDL_Renderer* renderer) {
 
 // Surfaces our stretch writes: 32 bits, red, green and blue in SDL's usual places.
 bool StretchesInto(const SDL_Surface* surface) {
-    return surface && (surface->format->format == SDL_PIXELFORMAT_XRGB8888 ||
-                       surface->format->format == SDL_PIXELFORMAT_ARGB8888);
+    return surface &&
+           (surface->format->format == SDL_PIXELFORMAT_XRGB8888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888);
 }
 
 double MonotonicMs() {

@@ -43,7 +43,7 @@ public:
 
     // What the window shows, letterbox included: RGB rows of width x height.
     bool CaptureWindow(std::vector<std::uint8_t>& rgb, int& width, int& height);
-    int Presents() const { return presents_; }  // pictures sent to the window
+    int Presents() const { return presents_; }       // pictures sent to the window
     bool Stretching() const { return stretching_; }  // into the window's surface, by our own stretch
     // Sends the window what changed, as a flip does before it waits for the tick.
     bool Show();

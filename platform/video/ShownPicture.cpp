@@ -16,8 +16,7 @@ namespace {
 ShownPicture::Columns Differing(const std::uint32_t* was, const std::uint32_t* is, int width) {
     constexpr int kRun = 16;
     ShownPicture::Columns part{0, width};
-    while (part.left + kRun <= width && std::memcmp(was + part.left, is + part.left, kRun * 4) == 0)
-        part.left += kRun;
+    while (part.left + kRun <= width && std::memcmp(was + part.left, is + part.left, kRun * 4) == 0) part.left += kRun;
     while (part.left < width && was[part.left] == is[part.left]) ++part.left;
     if (part.left == width) return {};
     while (part.right - kRun > part.left && std::memcmp(was + part.right - kRun, is + part.right - kRun, kRun * 4) == 0)
@@ -38,8 +37,8 @@ __attribute__((target("avx2"))) inline bool Equal32(const std::uint32_t* a, cons
 }
 
 // The same, 32 pixels compared in a few instructions rather than a call.
-__attribute__((target("avx2"))) ShownPicture::Columns DifferingAvx2(const std::uint32_t* was,
-                                                                   const std::uint32_t* is, int width) {
+__attribute__((target("avx2"))) ShownPicture::Columns DifferingAvx2(const std::uint32_t* was, const std::uint32_t* is,
+                                                                    int width) {
     constexpr int kRun = 32;
     ShownPicture::Columns part{0, width};
     while (part.left + kRun <= width && Equal32(was + part.left, is + part.left)) part.left += kRun;

@@ -59,7 +59,7 @@ public:
 private:
     std::vector<std::uint32_t> shown_;
     std::vector<Columns> changed_;  // per row, by the last update
-    int width_ = 0, rows_ = 0;  // rows_ 0: nothing shown
+    int width_ = 0, rows_ = 0;      // rows_ 0: nothing shown
     std::atomic<bool> windowChanged_{false};
 };
 

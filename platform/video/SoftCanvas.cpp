@@ -80,8 +80,7 @@ Span EllipseRow(const Box& box, std::int64_t y) {
 }
 
 // Clips the segment to the rectangle [lo, hi] (Liang-Barsky); false when none of it is inside.
-bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX,
-                 double hiY) {
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX, double hiY) {
     double t0 = 0, t1 = 1;
     const double dx = x2 - x1, dy = y2 - y1;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -214,7 +213,8 @@ SDL_Surface* SoftCanvas::Surface() {
 
 Color SoftCanvas::Pixel(int x, int y) {
     if (!Surface() || x < 0 || y < 0 || x >= kPictureWidth || y >= kPictureHeight) return Color{0, 0, 0};
-    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+    const auto* row =
+        static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
     Color color;
     SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface_->format, &color.r, &color.g, &color.b);
     return color;
@@ -298,7 +298,8 @@ void SoftCanvas::FillEllipseRing(Box outer, std::optional<Box> inner, Color colo
             const RowSpan row = outerRows[y - outer.top];
             if (row.first > row.last) continue;
             auto* line = reinterpret_cast<Uint32*>(pixels + y * surface_->pitch) + outer.left;
-            const RowSpan hole = inner && y >= inner->top && y < inner->bottom ? innerRows[y - inner->top] : RowSpan{1, 0};
+            const RowSpan hole =
+                inner && y >= inner->top && y < inner->bottom ? innerRows[y - inner->top] : RowSpan{1, 0};
             if (hole.first > hole.last) {
                 fill(line, row.first, row.last + 1, pixel);
                 continue;
@@ -324,8 +325,7 @@ void SoftCanvas::FillEllipseRing(Box outer, std::optional<Box> inner, Color colo
     }
 }
 
-void SoftCanvas::FillRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                          BrushId brush) {
+void SoftCanvas::FillRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, BrushId brush) {
     if (const Color* color = objects_.FindBrush(brush)) FillBox({left, top, right, bottom}, *color);
 }
 
@@ -421,13 +421,11 @@ void SoftCanvas::TextOut(std::int32_t x, std::int32_t y, const char* text) {
     if (!rendered) return;
     SDL_Rect area = rendered->area;
     const int height = std::max(area.h, text_->Height());
-    if (x >= kPictureWidth || y >= kPictureHeight || std::int64_t{x} + area.w <= 0 ||
-        std::int64_t{y} + height <= 0)
+    if (x >= kPictureWidth || y >= kPictureHeight || std::int64_t{x} + area.w <= 0 || std::int64_t{y} + height <= 0)
         return;
     SDL_RenderFlush(renderer_);  // what the renderer queued lies under the text
     SDL_Rect place{x, y, area.w, height};
-    if (!textTransparent_)
-        SDL_FillRect(surface_, &place, SDL_MapRGB(surface_->format, kWhite.r, kWhite.g, kWhite.b));
+    if (!textTransparent_) SDL_FillRect(surface_, &place, SDL_MapRGB(surface_->format, kWhite.r, kWhite.g, kWhite.b));
     SDL_BlitSurface(rendered->surface, &area, surface_, &place);
 }
 

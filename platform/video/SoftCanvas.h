@@ -37,7 +37,7 @@ public:
     int LiveBrushes() const;
 
 private:
-    std::vector<std::optional<Pen>> pens_;      // id - 1
+    std::vector<std::optional<Pen>> pens_;       // id - 1
     std::vector<std::optional<Color>> brushes_;  // id - 1
 };
 
@@ -61,15 +61,14 @@ public:
     void BeginFrame();
     void EndFrame();
 
-    SDL_Surface* Surface();  // XRGB8888, 800 x 600; flushed
+    SDL_Surface* Surface();     // XRGB8888, 800 x 600; flushed
     Color Pixel(int x, int y);  // black outside the picture
     bool HasFont() const;
     void SetTextLog(std::vector<DrawnText>* log) { textLog_ = log; }
 
     void SelectPen(PenId pen) override;
     void SelectBrush(BrushId brush) override;
-    void FillRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                  BrushId brush) override;
+    void FillRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, BrushId brush) override;
     void MoveTo(std::int32_t x, std::int32_t y) override;
     void LineTo(std::int32_t x, std::int32_t y) override;
     void Ellipse(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) override;
@@ -86,7 +85,8 @@ private:
 
     void FillBox(Box box, Color color);
     // The ellipse of `outer` less that of `inner`, which holeColor fills if given.
-    void FillEllipseRing(Box outer, std::optional<Box> inner, Color color, std::optional<Color> holeColor = std::nullopt);
+    void FillEllipseRing(Box outer, std::optional<Box> inner, Color color,
+                         std::optional<Color> holeColor = std::nullopt);
     void FillEllipse(Box box, Color color) { FillEllipseRing(box, std::nullopt, color); }
     void DrawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, const Pen& pen);
 

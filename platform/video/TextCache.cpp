@@ -15,9 +15,9 @@ std::string FindUiFontFile() {
     static const std::string found = [] {
         namespace fs = std::filesystem;
         std::error_code error;
-        for (const char* path : {"/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf",
-                                 "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-                                 "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"}) {
+        for (const char* path :
+             {"/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+              "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"}) {
             if (fs::is_regular_file(path, error)) return std::string(path);
         }
         std::vector<fs::path> roots = {"/usr/share/fonts", "/usr/local/share/fonts"};
@@ -152,7 +152,8 @@ std::optional<TextCache::Rendered> TextCache::LaidOut(const char* text, Color co
     const Uint32 rgb = Uint32{color.r} << 16 | Uint32{color.g} << 8 | color.b;
     auto* const pixels = static_cast<std::uint8_t*>(slots_->pixels);
     auto row = [&](int y) {
-        return reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(oldest * slotHeight_ + y) * slots_->pitch);
+        return reinterpret_cast<Uint32*>(pixels +
+                                         static_cast<std::ptrdiff_t>(oldest * slotHeight_ + y) * slots_->pitch);
     };
     for (int y = 0; y < slot.height; ++y) FillPixels(row(y), row(y) + slot.width, rgb);
     pen = 0;

@@ -46,7 +46,7 @@ public:
     std::optional<Rendered> Get(const char* text, Color color);
 
 private:
-    static constexpr int kFontPixels = 12;         // the UI font's 12-pixel character height
+    static constexpr int kFontPixels = 12;            // the UI font's 12-pixel character height
     static constexpr std::size_t kCachedTexts = 256;  // a few screens' worth of distinct texts
     static constexpr int kFirstGlyph = 0x20, kLastGlyph = 0x7e;
     static constexpr int kSlots = 64, kSlotWidth = 400;

@@ -49,8 +49,7 @@ void FillThickLine(SDL_Surface* surface, int x1, int y1, int x2, int y2, int wid
                 std::swap(ay, by);
             }
             // An edge holds its top row and not its bottom, save the lowest row, held from above.
-            if ((y >= ay && y < by) || (y == maxy && y > ay && y <= by))
-            {
+            if ((y >= ay && y < by) || (y == maxy && y > ay && y <= by)) {
                 int at = count++;
                 const int crossing = ((65536 * (y - ay)) / (by - ay)) * (bx - ax) + 65536 * ax;
                 for (; at > 0 && crossings[at - 1] > crossing; --at) crossings[at] = crossings[at - 1];

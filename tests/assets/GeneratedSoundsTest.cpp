@@ -22,10 +22,9 @@ struct Expected {
 };
 
 const Expected kSounds[] = {
-    {"HITTED1", 1.64}, {"HITTED2", 0.70}, {"HITTED3", 2.02}, {"HITTED4", 0.47},
-    {"ATTACK1", 0.25}, {"ATTACK2", 0.47}, {"ATTACK3", 2.95}, {"ATTACK4", 1.21},
-    {"ATTACK5", 1.49}, {"BEAM", 0.25},    {"ACID", 0.84},    {"S_BEGIN", 0.84},
-    {"S_SELECT", 0.90}, {"S_BEAT", 2.56}, {"S_START", 3.44}, {"S_FINISH", 2.02},
+    {"HITTED1", 1.64},  {"HITTED2", 0.70}, {"HITTED3", 2.02}, {"HITTED4", 0.47},  {"ATTACK1", 0.25}, {"ATTACK2", 0.47},
+    {"ATTACK3", 2.95},  {"ATTACK4", 1.21}, {"ATTACK5", 1.49}, {"BEAM", 0.25},     {"ACID", 0.84},    {"S_BEGIN", 0.84},
+    {"S_SELECT", 0.90}, {"S_BEAT", 2.56},  {"S_START", 3.44}, {"S_FINISH", 2.02},
 };
 
 void PrintTo(const Expected& e, std::ostream* os) { *os << e.name; }
@@ -40,8 +39,8 @@ testing::AssertionResult HasGameWaveLayout(const std::uint8_t* b, std::size_t si
     if (!Tag(b, "RIFF") || !Tag(b + 8, "WAVE")) return testing::AssertionFailure() << "not a RIFF WAVE";
     if (Word(b + 4) != size - 8) return testing::AssertionFailure() << "RIFF length " << Word(b + 4);
     if (!Tag(b + 12, "fmt ") || Word(b + 16) != 18) return testing::AssertionFailure() << "no 18-byte fmt first";
-    if (Half(b + 20) != 1 || Half(b + 22) != 1 || Word(b + 24) != 8000 || Word(b + 28) != 8000 ||
-        Half(b + 32) != 1 || Half(b + 34) != 8 || Half(b + 36) != 0)
+    if (Half(b + 20) != 1 || Half(b + 22) != 1 || Word(b + 24) != 8000 || Word(b + 28) != 8000 || Half(b + 32) != 1 ||
+        Half(b + 34) != 8 || Half(b + 36) != 0)
         return testing::AssertionFailure() << "format is not PCM mono 8 kHz 8-bit";
     if (!Tag(b + 38, "fact") || Word(b + 42) != 4) return testing::AssertionFailure() << "no 4-byte fact second";
     const std::uint32_t samples = Word(b + 46);
@@ -82,7 +81,8 @@ protected:
     const platform::Resource* Found() { return CompiledResources().Find("WAVE", GetParam().name); }
     std::vector<std::uint8_t> Data() {
         const platform::Resource* r = Found();
-        return r ? std::vector<std::uint8_t>(r->bytes + 58, r->bytes + 58 + Word(r->bytes + 54)) : std::vector<std::uint8_t>{};
+        return r ? std::vector<std::uint8_t>(r->bytes + 58, r->bytes + 58 + Word(r->bytes + 54))
+                 : std::vector<std::uint8_t>{};
     }
 };
 

@@ -190,10 +190,11 @@ TEST_P(TuneFile, LastsWholeBarsEndingExactlyOnTheBarLine) {
     EXPECT_GE(end / bar, 4u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tunes, TuneFile, testing::ValuesIn(kTunes), [](const testing::TestParamInfo<const char*>& info) {
-    std::string name = info.param;
-    return name.substr(0, name.find('.'));
-});
+INSTANTIATE_TEST_SUITE_P(Tunes, TuneFile, testing::ValuesIn(kTunes),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 TEST(TuneFiles, EachTuneHasItsOwnTempoAndInstruments) {
     std::set<std::vector<std::uint8_t>> tempos;

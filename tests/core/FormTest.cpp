@@ -87,7 +87,8 @@ TEST_F(GameFixture, ATitleTuneOverTheSizeLimitClosesSayingItIsTooLarge) {
     MoveToScratch();
     std::vector<char> tune(platform::kMaxTuneFileBytes + 1);
     std::copy_n("MThd\0\0\0\6\0\1\0\1\1\xe0", 14, tune.begin());
-    std::ofstream(scratch / "Start.mid", std::ios::binary).write(tune.data(), static_cast<std::streamsize>(tune.size()));
+    std::ofstream(scratch / "Start.mid", std::ios::binary)
+        .write(tune.data(), static_cast<std::streamsize>(tune.size()));
     form->FormShow();
     EXPECT_TRUE(video->application.Closed());
     EXPECT_EQ(FinishRunSays(), "Torvane: music: cannot load the tune " + (scratch / "Start.mid").string() +
@@ -100,9 +101,9 @@ TEST_F(GameFixture, WithoutRobotFourTheStartUpReportsEveryBufferThenCloses) {
     devices.services.system = &noModules;
     form->FormShow();
     EXPECT_EQ(noModules.Texts(),
-              (std::vector<std::string>{"WaveFormatデータの読み込み失敗1", "セカンダリ設定失敗D1", "セカンダリ設定失敗D2",
-                                        "セカンダリ設定失敗D3", "セカンダリ設定失敗D4", "セカンダリ設定失敗",
-                                        "セカンダリ設定失敗1"}));
+              (std::vector<std::string>{"WaveFormatデータの読み込み失敗1", "セカンダリ設定失敗D1",
+                                        "セカンダリ設定失敗D2", "セカンダリ設定失敗D3", "セカンダリ設定失敗D4",
+                                        "セカンダリ設定失敗", "セカンダリ設定失敗1"}));
     EXPECT_TRUE(video->application.Closed());
     EXPECT_EQ(form->players[0].robot->maxHitPoints, 0);
     EXPECT_TRUE(FinishRunSays().starts_with("Torvane: robot module: Saltrim.so could not be bound"));

@@ -71,8 +71,15 @@ TEST(GameState, PlayerResetClearsSpeedsButKeepsDecelerationPeriods) {
 TEST(GameState, ShotResetClearsPointersAndKeepsTheTrail) {
     auto form = NewForm();
     ShotRecord& shot = form->shotSlots[7][7][9];
-    shot = {.x = 5, .y = 6, .heading = 3, .live = 1, .canHit = 1, .visible = 1, .phaseFrame = 9,
-            .weapon = &form->DummyWeapon, .phase = &form->dummyTrack.tracks[0][0].phases[0],
+    shot = {.x = 5,
+            .y = 6,
+            .heading = 3,
+            .live = 1,
+            .canHit = 1,
+            .visible = 1,
+            .phaseFrame = 9,
+            .weapon = &form->DummyWeapon,
+            .phase = &form->dummyTrack.tracks[0][0].phases[0],
             .trail = {{1, 2}, {3, 4}, {5, 6}}};
     ResetShot(shot);
     EXPECT_EQ(shot.x, 10);

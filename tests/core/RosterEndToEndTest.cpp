@@ -145,7 +145,8 @@ TEST_F(Roster, TenSurvivalWinsEndedWithF1EnterTheScoreFileAndUnlockTheLockedRobo
     const std::int32_t locked = kLockedRobot, lastOpen = kLastOpenRobot;
     ASSERT_TRUE(HoldUntil(kDown, [&] { return form->GameMode == ModeSurvival; }));
     ASSERT_TRUE(HoldUntil(kDecide, [&] { return Stage(StageSelect); }));
-    EXPECT_FALSE(HoldUntil(kDown, [&] { return form->p1RobotNumber == locked; }, 15 * kRobotCount))
+    EXPECT_FALSE(HoldUntil(
+        kDown, [&] { return form->p1RobotNumber == locked; }, 15 * kRobotCount))
         << "locked before the run";
     ASSERT_TRUE(HoldUntil(kUp, [&] { return form->p1RobotNumber == lastOpen; }));
     ASSERT_TRUE(HoldUntil(kDecide, [&] { return Stage(StageVersus); }));

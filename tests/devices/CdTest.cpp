@@ -24,9 +24,7 @@ protected:
     }
     void TearDown() override { devices = Devices{}; }
 
-    bool Sent(const std::string& command) const {
-        return std::count(cd.Log().begin(), cd.Log().end(), command) > 0;
-    }
+    bool Sent(const std::string& command) const { return std::count(cd.Log().begin(), cd.Log().end(), command) > 0; }
 
     FakeCd cd;
     RecordingSystem system;

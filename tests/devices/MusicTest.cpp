@@ -23,8 +23,8 @@ public:
 
 // A Standard MIDI File of one silent track, a quarter note long.
 void WriteTune(const std::filesystem::path& path) {
-    const unsigned char smf[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
-                                 'M', 'T', 'r', 'k', 0, 0, 0, 4, 96, 0xFF, 0x2F, 0};
+    const unsigned char smf[] = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0,  0,    1,    0,
+                                 96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 96, 0xFF, 0x2F, 0};
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(smf), sizeof smf);
 }
 
@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("tunes-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
-        for (const char* name : {"Start.mid", "Fighting1.mid", "Fighting2.mid", "Fighting3.mid"}) WriteTune(folder / name);
+        for (const char* name : {"Start.mid", "Fighting1.mid", "Fighting2.mid", "Fighting3.mid"})
+            WriteTune(folder / name);
         system.folder = folder.string();
         devices = Devices{};
         devices.services.application = &application;

@@ -38,7 +38,8 @@ Bytes ReadDisk(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 void WriteDisk(const fs::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 std::int32_t Word(const Bytes& bytes, std::size_t index) {
     std::uint32_t word = 0;
@@ -152,7 +153,8 @@ protected:
     // rights no folder refuses): whether it reported the run stored.
     bool StoreAsPlayer(std::int32_t kills) {
         const pid_t player = ::fork();
-        if (player == 0) ::_exit((::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) && Store(kills) ? 0 : 1);
+        if (player == 0)
+            ::_exit((::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) && Store(kills) ? 0 : 1);
         int status = 0;
         return ::waitpid(player, &status, 0) == player && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
@@ -392,9 +394,7 @@ TEST_F(ScoreStoreOnDisk, AFileAnotherGameHoldsIsTheFileErrorAndStaysAsItWas) {
     EXPECT_TRUE(Store(3));
 }
 
-TEST_F(ScoreStoreOnDisk, GamesRecordingAtOnceKeepEveryRunTheyReportStored) {
-    EXPECT_EQ(RaceRounds(4, 40), 0);
-}
+TEST_F(ScoreStoreOnDisk, GamesRecordingAtOnceKeepEveryRunTheyReportStored) { EXPECT_EQ(RaceRounds(4, 40), 0); }
 
 TEST_F(ScoreStoreOnDisk, OnAFileSystemThatRefusesLocksTwoGamesKeepEveryRunTheyReportStored) {
     files = std::make_unique<platform::PosixFiles>(platform::FolderCalls{.flock = RefuseLocks});
@@ -411,7 +411,8 @@ TEST_F(ScoreStoreOnDisk, AHolderIsJudgedEndedOnlyWhenItsHostBootAndPidNamespaceA
     // Held until old: its PID may be a live game's wherever any of them differs,
     // and an older game's line (or none, killed before it was written) does not say.
     for (const std::string& line :
-         {"Torvane " + ended + " " + host + " " + boot + " pid:[1]\n", "Torvane " + ended + " " + host + " 0" + boot + " " + space + "\n",
+         {"Torvane " + ended + " " + host + " " + boot + " pid:[1]\n",
+          "Torvane " + ended + " " + host + " 0" + boot + " " + space + "\n",
           "Torvane " + ended + " elsewhere " + boot + " " + space + "\n", "Torvane " + ended + " " + host + "\n",
           "Torvane " + ended + " " + host + " " + boot + " " + space + " more\n", std::string()}) {
         SCOPED_TRACE(line);
@@ -448,7 +449,8 @@ TEST_F(ScoreStoreOnDisk, ALockThatIsAFolderAFifoOrUnreadableIsJudgedByItsAgeInAF
     fs::remove_all(Lock());
     const std::string line = "Torvane 1 elsewhere\n";
     fs::permissions(path, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
-    constexpr fs::perms kReadOnly = fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+    constexpr fs::perms kReadOnly =
+        fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
     for (const bool readOnlyFolder : {false, true}) {  // an unreadable lock; a readable one in a read-only folder
         SCOPED_TRACE(readOnlyFolder);
         WriteDisk(Lock(), Bytes(line.begin(), line.end()));
@@ -510,7 +512,8 @@ TEST_F(ScoreStoreOnDisk, OnTwoPathBasedMountsOfOneFolderARunStoredWhileAnotherGa
     StoredMeanwhile mount({.flock = GrantLocks, .fstat = StatAtItsPath},
                           [&] { otherStored = StoreSurvivalRun(otherMount, path, table, 4, 2); });
     EXPECT_TRUE(StoreSurvivalRun(mount, path, table, 3, 1));
-    EXPECT_EQ(KillsIn(ReadDisk(path)), (otherStored ? std::multiset<std::int32_t>{5, 4, 3} : std::multiset<std::int32_t>{5, 3}));
+    EXPECT_EQ(KillsIn(ReadDisk(path)),
+              (otherStored ? std::multiset<std::int32_t>{5, 4, 3} : std::multiset<std::int32_t>{5, 3}));
     if (!otherStored) {
         EXPECT_TRUE(StoreSurvivalRun(otherMount, path, table, 4, 2)) << "once the first let go";
     }
@@ -532,8 +535,8 @@ TEST_F(ScoreStoreOnDisk, ThreeGamesTakingOverALeftLockWithoutFileLocksOrOwnInode
 }
 
 TEST_F(ScoreStoreOnDisk, InAFolderWhoseClockRunsBehindOnlyALockOldByThatClockIsTakenOverAndYoungCopiesStay) {
-    files = std::make_unique<platform::PosixFiles>(
-        platform::FolderCalls{.flock = RefuseLocks, .fstat = FstatTelling<ClockBehind>, .lstat = LstatTelling<ClockBehind>});
+    files = std::make_unique<platform::PosixFiles>(platform::FolderCalls{
+        .flock = RefuseLocks, .fstat = FstatTelling<ClockBehind>, .lstat = LstatTelling<ClockBehind>});
     ASSERT_TRUE(Store(5));
     const std::string live = "Torvane 1 elsewhere\n";  // another machine's game, judged by age alone
     WriteDisk(Lock(), Bytes(live.begin(), live.end()));
@@ -555,7 +558,7 @@ TEST_F(ScoreStoreOnDisk, OnAPathBasedMountAGameWhoseLockWasTakenOverStoresNothin
     for (const bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace);
         if (inPlace) fs::create_hard_link(path, folder / "kept");  // no copy can stand in for it
-        StoredMeanwhile game(pathBased, [&] {  // another machine's game takes the lock over as left
+        StoredMeanwhile game(pathBased, [&] {                      // another machine's game takes the lock over as left
             WriteDisk(folder / "theirs", Bytes(theirs.begin(), theirs.end()));
             fs::rename(folder / "theirs", Lock());
         });

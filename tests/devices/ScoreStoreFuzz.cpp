@@ -15,9 +15,9 @@
 namespace {
 
 using Step = platform::HeadlessFiles::Step;
-constexpr Step kSteps[] = {Step::Open,    Step::Create, Step::Lock,  Step::Read,         Step::Write,
-                           Step::SetSize, Step::Flush,  Step::Close, Step::CreateBeside, Step::Replace,
-                           Step::Remove,  Step::StillHolds};
+constexpr Step kSteps[] = {Step::Open,         Step::Create,  Step::Lock,   Step::Read,
+                           Step::Write,        Step::SetSize, Step::Flush,  Step::Close,
+                           Step::CreateBeside, Step::Replace, Step::Remove, Step::StillHolds};
 constexpr std::size_t kSettings = 12;  // step, successes, flags, size limit, kills (4), robot (4)
 
 void Require(bool holds) {

@@ -20,10 +20,21 @@ class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : kGameSounds)
-            resources.Add(name, WaveImage().Format().Chunk("fact", {4, 0, 0, 0}).Data({10, 20, 30, static_cast<std::uint8_t>(name[6])}).Bytes());
+            resources.Add(name, WaveImage()
+                                    .Format()
+                                    .Chunk("fact", {4, 0, 0, 0})
+                                    .Data({10, 20, 30, static_cast<std::uint8_t>(name[6])})
+                                    .Bytes());
         devices = Devices{};
-        devices.services = {.application = &application, .display = nullptr, .keyboard = nullptr, .joysticks = nullptr,
-                            .sound = &sound, .music = nullptr, .system = &system, .files = nullptr, .resources = &resources};
+        devices.services = {.application = &application,
+                            .display = nullptr,
+                            .keyboard = nullptr,
+                            .joysticks = nullptr,
+                            .sound = &sound,
+                            .music = nullptr,
+                            .system = &system,
+                            .files = nullptr,
+                            .resources = &resources};
     }
     void TearDown() override { devices = Devices{}; }
 
@@ -75,14 +86,15 @@ TEST_P(SoundStartFailure, ReleasesEverythingShowsItsTextAndCloses) {
     EXPECT_TRUE(std::string(devices.closeReason).starts_with("sound: ")) << devices.closeReason;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStep, SoundStartFailure,
-                         ::testing::Values(StartFailure{SoundStep::CreateDevice, 0, nullptr},
-                                           StartFailure{SoundStep::SetPriorityLevel, 0, "協調レベル設定失敗"},
-                                           StartFailure{SoundStep::SetSpeakersMono, 0, "協調レベル設定失敗"},
-                                           StartFailure{SoundStep::CreatePrimaryBuffer, 0, "プライマリバッファ設定失敗"},
-                                           StartFailure{SoundStep::SetPrimaryFormat, 0, "設定失敗"},
-                                           StartFailure{SoundStep::CreateBuffer, 2, "セカンダリ設定失敗1"},  // third hit sound
-                                           StartFailure{SoundStep::CreateBuffer, 4, "セカンダリ設定失敗2"}));  // start jingle
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, SoundStartFailure,
+    ::testing::Values(StartFailure{SoundStep::CreateDevice, 0, nullptr},
+                      StartFailure{SoundStep::SetPriorityLevel, 0, "協調レベル設定失敗"},
+                      StartFailure{SoundStep::SetSpeakersMono, 0, "協調レベル設定失敗"},
+                      StartFailure{SoundStep::CreatePrimaryBuffer, 0, "プライマリバッファ設定失敗"},
+                      StartFailure{SoundStep::SetPrimaryFormat, 0, "設定失敗"},
+                      StartFailure{SoundStep::CreateBuffer, 2, "セカンダリ設定失敗1"},    // third hit sound
+                      StartFailure{SoundStep::CreateBuffer, 4, "セカンダリ設定失敗2"}));  // start jingle
 
 TEST_F(SoundTest, BrokenResourcesShowTheirCodeAndAreRefused) {
     form->StartDS();

@@ -20,7 +20,9 @@ protected:
     }
     void Enter(std::int32_t mode) { EnterBout(mode, robots[0], robots[1]); }
     std::int32_t robots[2] = {7, 4};
-    bool Overlapping() { return BoxesOverlap(HitBoxAt(P(0), P(0).posX, P(0).posY), HitBoxAt(P(1), P(1).posX, P(1).posY)); }
+    bool Overlapping() {
+        return BoxesOverlap(HitBoxAt(P(0), P(0).posX, P(0).posY), HitBoxAt(P(1), P(1).posX, P(1).posY));
+    }
     const platform::HeadlessSound::Buffer* Jingle() const {
         return platform::HeadlessSound::Inspect(devices.sound.JingleBuffer);
     }
@@ -156,7 +158,8 @@ TEST_F(Bout, ASurvivalWinCarriesTheHitPointsLeftAtTheEnd) {
     P(0).hitPoints = 321;  // struck during the end stage
     form->SeedRandom(seed);
     Frames(1);
-    EXPECT_EQ(std::tuple(form->GameStage, form->survivalKills, form->carriedHitPoints), std::tuple(StageVersus, 3, 321));
+    EXPECT_EQ(std::tuple(form->GameStage, form->survivalKills, form->carriedHitPoints),
+              std::tuple(StageVersus, 3, 321));
     EXPECT_FALSE(video->application.Closed());
 }
 
@@ -351,7 +354,8 @@ TEST_F(Bout, EachPlayersHitsSoundOnItsOwnSet) {
         platform::SoundBuffer* other = devices.sound.HitSoundBuffers[player == 0 ? 0 : 1][index];
         const int ownBefore = plays(own), otherBefore = plays(other);
         Frames(1);
-        EXPECT_EQ(plays(own), ownBefore + 1) << "slot " << slot << ": player 1's hits on the duplicate set, player 2's on the first";
+        EXPECT_EQ(plays(own), ownBefore + 1)
+            << "slot " << slot << ": player 1's hits on the duplicate set, player 2's on the first";
         EXPECT_EQ(plays(other), otherBefore) << slot;
         shot.live = shot.canHit = 0;
     }

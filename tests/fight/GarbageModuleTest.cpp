@@ -21,8 +21,10 @@ void Perturb(Record& record, std::mt19937& random) {
     auto* words = reinterpret_cast<std::int32_t*>(&record);
     for (std::size_t k = 0; k < sizeof(Record) / 4; ++k) {
         const unsigned roll = random() % 16;
-        if (roll == 0) words[k] = static_cast<std::int32_t>(random());
-        else if (roll == 1) words[k] = static_cast<std::int32_t>(random() % 64) - 32;
+        if (roll == 0)
+            words[k] = static_cast<std::int32_t>(random());
+        else if (roll == 1)
+            words[k] = static_cast<std::int32_t>(random() % 64) - 32;
     }
 }
 
@@ -55,8 +57,7 @@ TEST_F(GameFixture, BoutsOfRandomModuleDataRunAndDrawWithoutFault) {
             Scramble(form->players[p].dashTable, random);
         }
         MakeScreen();
-        for (int frame = 0; frame < 400 && form->GameStage >= StageIntro && form->GameStage <= StageFightEnd;
-             ++frame) {
+        for (int frame = 0; frame < 400 && form->GameStage >= StageIntro && form->GameStage <= StageFightEnd; ++frame) {
             for (int p = 0; p < 2; ++p) {
                 form->players[p].axisX = static_cast<std::int32_t>(random() % 3);
                 form->players[p].axisY = static_cast<std::int32_t>(random() % 3);

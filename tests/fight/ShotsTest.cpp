@@ -147,8 +147,11 @@ TEST_F(ShotFlight, AmongGaugeLaunchesOnlyPlayerOnesFirstWeaponBeamStartsItsTrail
         int player, weapon;
         std::int32_t mode;
         bool fresh;
-    } cases[] = {{0, 1, ShotBeam, true},  {0, 1, ShotRiding, false}, {0, 2, ShotBeam, false},
-                 {1, 1, ShotBeam, false}, {1, 1, ShotStraight, true}};  // the last paid with ammunition
+    } cases[] = {{0, 1, ShotBeam, true},
+                 {0, 1, ShotRiding, false},
+                 {0, 2, ShotBeam, false},
+                 {1, 1, ShotBeam, false},
+                 {1, 1, ShotStraight, true}};  // the last paid with ammunition
     for (const Case& c : cases) {
         const int slot = c.player * 4 + c.weapon - 1;
         WeaponDescriptor& w = form->weapons[c.player][c.weapon - 1];
@@ -218,7 +221,8 @@ TEST_F(ShotFlight, TouchingRectanglesMissAndOverlappingOnesHit) {
     Aim(1, 1);
     EXPECT_EQ(HitTest(), HitLanded);
     EXPECT_EQ(std::tuple(target.hitPoints, target.actionState, target.stunFrames, target.knockBackHeading),
-              std::tuple(93, ActionHit, 20, NR)) << "knocked away from the shot";
+              std::tuple(93, ActionHit, 20, NR))
+        << "knocked away from the shot";
     EXPECT_EQ(target.motionNode, &graph.nodes[70]);
 }
 
@@ -228,10 +232,10 @@ TEST_F(ShotFlight, EachAxisMeetsByItsOwnHalfSize) {
     Phase(0).halfHeight = 8;  // a tall shot against the robot's box from (90, 86) to (110, 114)
     form->robotDescs[1].hitHalfHeight = 14;
     // From each of the four sides: touching, then one pixel in.
-    for (auto [x, y, result] : {std::tuple(88, 100, HitNone), std::tuple(89, 100, HitLanded),
-                                std::tuple(112, 100, HitNone), std::tuple(111, 100, HitLanded),
-                                std::tuple(100, 78, HitNone), std::tuple(100, 79, HitLanded),
-                                std::tuple(100, 122, HitNone), std::tuple(100, 121, HitLanded)}) {
+    for (auto [x, y, result] :
+         {std::tuple(88, 100, HitNone), std::tuple(89, 100, HitLanded), std::tuple(112, 100, HitNone),
+          std::tuple(111, 100, HitLanded), std::tuple(100, 78, HitNone), std::tuple(100, 79, HitLanded),
+          std::tuple(100, 122, HitNone), std::tuple(100, 121, HitLanded)}) {
         shot.x = x;
         shot.y = y;
         shot.phase = &Phase(0);
@@ -250,8 +254,10 @@ TEST_F(ShotFlight, AGuardTakesAQuarterAndOnlyAGuardBreakStuns) {
     Phase(0).guardBreak = Phase(0).knockBackMode = 1;
     shot.heading = DL;
     EXPECT_EQ(HitTest(), HitLanded);
-    EXPECT_EQ(std::tuple(target.hitPoints, target.actionState, target.stunFrames, target.knockBackHeading, target.motionNode),
-              std::tuple(98, ActionHit, 20, DL, &graph.nodes[70])) << "knocked along the shot";
+    EXPECT_EQ(
+        std::tuple(target.hitPoints, target.actionState, target.stunFrames, target.knockBackHeading, target.motionNode),
+        std::tuple(98, ActionHit, 20, DL, &graph.nodes[70]))
+        << "knocked along the shot";
 }
 
 TEST_F(ShotFlight, AShorterStunLeavesALongerOneRunning) {

@@ -196,8 +196,9 @@ TEST_P(Lifetime, OfAShotThatHitsNothingIsItsPhasesWithoutItsTurns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SteeredRocketsAndShells, Lifetime,
-                         ::testing::Values(std::tuple(8, 3, 0, 104), std::tuple(2, 3, 5, 108), std::tuple(11, 2, 0, 108),
-                                           std::tuple(8, 4, 3, 65), std::tuple(9, 4, 5, 65), std::tuple(11, 3, 0, 72),
+                         ::testing::Values(std::tuple(8, 3, 0, 104), std::tuple(2, 3, 5, 108),
+                                           std::tuple(11, 2, 0, 108), std::tuple(8, 4, 3, 65), std::tuple(9, 4, 5, 65),
+                                           std::tuple(11, 3, 0, 72),
                                            // The cluster's bomblets burst in the order 0, 4, 1, 3, then 2 and 5.
                                            std::tuple(3, 4, 0, 64), std::tuple(3, 4, 4, 66), std::tuple(3, 4, 1, 68),
                                            std::tuple(3, 4, 3, 70), std::tuple(3, 4, 2, 72), std::tuple(3, 4, 5, 72)));

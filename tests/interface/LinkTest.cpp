@@ -19,8 +19,8 @@ TEST(Links, RoundTripWithinTheirBlock) {
 
 TEST(Links, ThatNameNoWholeRecordResolveToNothing) {
     auto graph = std::make_unique<MotionGraph>();
-    EXPECT_EQ(ResolveLink<MotionNode>(*graph, 84 * 60), nullptr);   // one past the end
-    EXPECT_EQ(ResolveLink<MotionNode>(*graph, 61), nullptr);        // inside a node
+    EXPECT_EQ(ResolveLink<MotionNode>(*graph, 84 * 60), nullptr);  // one past the end
+    EXPECT_EQ(ResolveLink<MotionNode>(*graph, 61), nullptr);       // inside a node
     EXPECT_EQ(ResolveLink<MotionNode>(*graph, 0xFFFFFFFFu), nullptr);
 
     auto table = std::make_unique<ShotTrackTable>();

@@ -7,9 +7,7 @@
 namespace {
 
 // The block layout the texts keep: reference count, then length, 8 bytes before the characters.
-const std::int32_t* HeaderOf(TextHandle text) {
-    return reinterpret_cast<const std::int32_t*>(TextChars(text) - 8);
-}
+const std::int32_t* HeaderOf(TextHandle text) { return reinterpret_cast<const std::int32_t*>(TextChars(text) - 8); }
 
 }  // namespace
 
@@ -29,8 +27,8 @@ TEST(Texts, EmptyAndDeadHandlesReadAsEmpty) {
     TextRelease(text);
     EXPECT_STREQ(TextChars(text), "");
     EXPECT_EQ(TextRefCount(text), 0);
-    TextRelease(text);                     // a second release is harmless
-    TextRelease(0xA5A5A5A5u);              // so is one of a handle never made
+    TextRelease(text);         // a second release is harmless
+    TextRelease(0xA5A5A5A5u);  // so is one of a handle never made
     EXPECT_STREQ(TextChars(0xA5A5A5A5u), "");
 }
 

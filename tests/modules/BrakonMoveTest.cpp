@@ -10,20 +10,18 @@ namespace {
 
 // Step-1 bases per facing: right, left, up, up-right x/y, up-left x/y, down,
 // down-left x/y, down-right x/y.
-constexpr int kNormalBase[8][12] = {
-    {5, 5, 5, 4, 4, 4, 4, 3, 4, 3, 4, 3}, {5, 4, 4, 5, 5, 4, 4, 3, 3, 3, 4, 4},
-    {6, 4, 4, 5, 4, 4, 4, 4, 4, 4, 5, 4}, {5, 4, 3, 4, 4, 3, 3, 4, 4, 4, 5, 5},
-    {5, 5, 3, 4, 3, 4, 3, 5, 4, 4, 4, 4}, {4, 5, 3, 3, 3, 4, 4, 4, 5, 5, 4, 4},
-    {4, 6, 4, 4, 4, 5, 4, 4, 5, 4, 4, 4}, {4, 5, 4, 4, 4, 5, 5, 3, 4, 4, 3, 3}};
-constexpr int kDashBase[8][12] = {
-    {10, 10, 9, 9, 8, 9, 8, 7, 9, 7, 9, 7},   {10, 9, 8, 10, 9, 9, 8, 7, 8, 7, 9, 8},
-    {11, 9, 8, 10, 8, 9, 8, 8, 9, 8, 10, 8},  {10, 9, 7, 9, 8, 8, 7, 8, 9, 8, 10, 9},
-    {10, 10, 7, 9, 7, 9, 7, 9, 9, 8, 9, 8},   {9, 10, 7, 8, 7, 9, 8, 8, 10, 9, 9, 8},
-    {9, 11, 8, 9, 8, 10, 8, 8, 10, 8, 9, 8},  {9, 10, 8, 9, 8, 10, 9, 7, 9, 8, 8, 7}};
+constexpr int kNormalBase[8][12] = {{5, 5, 5, 4, 4, 4, 4, 3, 4, 3, 4, 3}, {5, 4, 4, 5, 5, 4, 4, 3, 3, 3, 4, 4},
+                                    {6, 4, 4, 5, 4, 4, 4, 4, 4, 4, 5, 4}, {5, 4, 3, 4, 4, 3, 3, 4, 4, 4, 5, 5},
+                                    {5, 5, 3, 4, 3, 4, 3, 5, 4, 4, 4, 4}, {4, 5, 3, 3, 3, 4, 4, 4, 5, 5, 4, 4},
+                                    {4, 6, 4, 4, 4, 5, 4, 4, 5, 4, 4, 4}, {4, 5, 4, 4, 4, 5, 5, 3, 4, 4, 3, 3}};
+constexpr int kDashBase[8][12] = {{10, 10, 9, 9, 8, 9, 8, 7, 9, 7, 9, 7},  {10, 9, 8, 10, 9, 9, 8, 7, 8, 7, 9, 8},
+                                  {11, 9, 8, 10, 8, 9, 8, 8, 9, 8, 10, 8}, {10, 9, 7, 9, 8, 8, 7, 8, 9, 8, 10, 9},
+                                  {10, 10, 7, 9, 7, 9, 7, 9, 9, 8, 9, 8},  {9, 10, 7, 8, 7, 9, 8, 8, 10, 9, 9, 8},
+                                  {9, 11, 8, 9, 8, 10, 8, 8, 10, 8, 9, 8}, {9, 10, 8, 9, 8, 10, 9, 7, 9, 8, 8, 7}};
 
 // Base of one component of a group, 0 where the group's direction lacks it.
 int BaseOf(const int (&row)[12], int group, int axis) {
-    constexpr int kX[8] = {0, 1, -1, 3, 5, -1, 8, 10};   // column of the x base
+    constexpr int kX[8] = {0, 1, -1, 3, 5, -1, 8, 10};  // column of the x base
     constexpr int kY[8] = {-1, -1, 2, 4, 6, 7, 9, 11};  // column of the y base
     const int column = axis == 0 ? kX[group] : kY[group];
     return column < 0 ? 0 : row[column];
@@ -64,9 +62,10 @@ protected:
 
 TEST_F(BrakonMove, HeaderHoldsBodyFiguresAndDecelPeriod) {
     const auto robot = Moved(-2);
-    const int header[] = {robot->maxHitPoints, robot->gaugeMax, robot->drawHalfHeight, robot->drawHalfWidth,
-                          robot->hitHalfHeight, robot->hitHalfWidth, robot->spareParam, robot->stunRecoveryStep};
-    EXPECT_EQ(std::vector<int>(std::begin(header), std::end(header)), (std::vector<int>{700, 520, 40, 40, 30, 30, 17, 6}));
+    const int header[] = {robot->maxHitPoints,  robot->gaugeMax,     robot->drawHalfHeight, robot->drawHalfWidth,
+                          robot->hitHalfHeight, robot->hitHalfWidth, robot->spareParam,     robot->stunRecoveryStep};
+    EXPECT_EQ(std::vector<int>(std::begin(header), std::end(header)),
+              (std::vector<int>{700, 520, 40, 40, 30, 30, 17, 6}));
     for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(robot->normalSpeeds.rows[row].decelPeriod, 4) << "row " << row;
         EXPECT_EQ(robot->dashSpeeds.rows[row].decelPeriod, 4) << "row " << row;
@@ -107,8 +106,11 @@ TEST_F(BrakonMove, BiasShiftsOnlyBiasedWords) {
             for (int group = 0; group < kSpeedGroups; ++group)
                 for (int step = 0; step < kAccelSteps; ++step)
                     for (int axis = 0; axis < 2; ++axis) {
-                        auto table = [&](const RobotDescriptor& r) -> const SpeedTable& { return dash ? r.dashSpeeds : r.normalSpeeds; };
-                        const int shift = Component(table(*second), row, group, step, axis) - Component(table(*first), row, group, step, axis);
+                        auto table = [&](const RobotDescriptor& r) -> const SpeedTable& {
+                            return dash ? r.dashSpeeds : r.normalSpeeds;
+                        };
+                        const int shift = Component(table(*second), row, group, step, axis) -
+                                          Component(table(*first), row, group, step, axis);
                         EXPECT_EQ(shift, Expected(dash, row, group, step, axis, 0).biased ? b2 - b1 : 0)
                             << (dash ? "dash" : "normal") << " row " << row << " group " << group << " step " << step
                             << " axis " << axis;

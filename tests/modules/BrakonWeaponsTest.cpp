@@ -14,30 +14,41 @@ struct Weapon {
     const char* name;
     std::array<int, 6> figures;  // ammunition, hideOnHit, singleHit, volleys, shotsPerVolley, trailCircles
     const char *fire, *hit;
-    int parts, offsetColumn;     // launch parts written; their first column in kOffsets
-    bool gauge, trail;           // gaugeCost written; trailRadii and spareFlag written
+    int parts, offsetColumn;         // launch parts written; their first column in kOffsets
+    bool gauge, trail;               // gaugeCost written; trailRadii and spareFlag written
     std::array<unsigned, 8> phases;  // field sets written in phases 0-7
 };
 constexpr unsigned kBlade = kCore | kExtents | kEndOnHit;
 const Weapon kWeapons[] = {
     {"DoviGTR", {240, 1, 1, 5, 3, 0}, "ATTACK4", "HITTED4", 3, 0, false, false, {kCore | kEndOnHit, kCore}},
-    {"DoviLZR", {256, 0, 1, 1, 1, 0}, "BEAM", "HITTED2", 1, 3, true, false,
+    {"DoviLZR",
+     {256, 0, 1, 1, 1, 0},
+     "BEAM",
+     "HITTED2",
+     1,
+     3,
+     true,
+     false,
      {kBlade, kBlade, kBlade, kBlade, kBlade, kBlade, kHalves, kHalves}},
     {"DoviCNN", {12, 1, 1, 1, 1, 1}, "HITTED1", "HITTED2", 1, 4, false, true, {kBlade, kCore | kEndOnHit}}};
 
 // Launch offsets by facing: gun parts 0-2, blade, shell.
-constexpr int kOffsets[8][5][2] = {
-    {{10, -70}, {0, -45}, {-10, -20}, {0, -50}, {0, -40}},     {{80, -70}, {60, -35}, {40, -20}, {50, -50}, {30, -30}},
-    {{70, -10}, {45, 0}, {20, 10}, {50, 0}, {40, 0}},          {{80, 50}, {60, 35}, {40, 20}, {50, 50}, {30, 30}},
-    {{10, 70}, {0, 45}, {-10, 40}, {0, 50}, {0, 40}},          {{-80, 50}, {-60, 35}, {-40, 20}, {-50, 50}, {-30, 30}},
-    {{-70, -10}, {-45, 0}, {-20, 10}, {-50, 0}, {-40, 0}},     {{-80, -50}, {-60, -35}, {-40, -20}, {-50, -50}, {-30, -30}}};
+constexpr int kOffsets[8][5][2] = {{{10, -70}, {0, -45}, {-10, -20}, {0, -50}, {0, -40}},
+                                   {{80, -70}, {60, -35}, {40, -20}, {50, -50}, {30, -30}},
+                                   {{70, -10}, {45, 0}, {20, 10}, {50, 0}, {40, 0}},
+                                   {{80, 50}, {60, 35}, {40, 20}, {50, 50}, {30, 30}},
+                                   {{10, 70}, {0, 45}, {-10, 40}, {0, 50}, {0, 40}},
+                                   {{-80, 50}, {-60, 35}, {-40, 20}, {-50, 50}, {-30, 30}},
+                                   {{-70, -10}, {-45, 0}, {-20, 10}, {-50, 0}, {-40, 0}},
+                                   {{-80, -50}, {-60, -35}, {-40, -20}, {-50, -50}, {-30, -30}}};
 constexpr int kSignX[8] = {0, 1, 1, 1, 0, -1, -1, -1}, kSignY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
 // velocityX, velocityY, damage, stun, duration, hitKind, halfHeight, halfWidth, extentY, extentX, spareWord,
 // shotMode, guardBreak, knockBackMode, endOnOwnerHit
 std::array<int, 15> Fields(const ShotPhase& p) {
-    return {p.velocityX, p.velocityY, p.damage, p.stun, p.duration, p.hitKind, p.halfHeight, p.halfWidth, p.extentY,
-            p.extentX, p.spareWord, p.shotMode, p.guardBreak, p.knockBackMode, p.endOnOwnerHit};
+    return {p.velocityX, p.velocityY,  p.damage,     p.stun,          p.duration,
+            p.hitKind,   p.halfHeight, p.halfWidth,  p.extentY,       p.extentX,
+            p.spareWord, p.shotMode,   p.guardBreak, p.knockBackMode, p.endOnOwnerHit};
 }
 
 void ReleaseTexts(const WeaponDescriptor& d) {
@@ -77,8 +88,9 @@ TEST_F(BrakonWeapons, DescriptorsHoldStatedFiguresOffsetsAndSoundNames) {
         SCOPED_TRACE(weapon.name);
         const auto armed = Arm(weapon);
         const WeaponDescriptor& d = *armed->descriptor;
-        EXPECT_EQ((std::array<int, 6>{d.ammunition, d.hideOnHit, d.singleHit, d.volleys, d.shotsPerVolley, d.trailCircles}),
-                  weapon.figures);
+        EXPECT_EQ(
+            (std::array<int, 6>{d.ammunition, d.hideOnHit, d.singleHit, d.volleys, d.shotsPerVolley, d.trailCircles}),
+            weapon.figures);
         ExpectSoundTexts(d, weapon);
         if (weapon.gauge) {
             EXPECT_EQ(d.gaugeCost, 150);
@@ -91,7 +103,8 @@ TEST_F(BrakonWeapons, DescriptorsHoldStatedFiguresOffsetsAndSoundNames) {
             for (int part = 0; part < weapon.parts; ++part) {
                 const auto& want = kOffsets[facing][weapon.offsetColumn + part];
                 EXPECT_EQ((std::array<int, 2>{d.launchOffsets[facing][part].x, d.launchOffsets[facing][part].y}),
-                          (std::array<int, 2>{want[0], want[1]})) << "facing " << facing << " part " << part;
+                          (std::array<int, 2>{want[0], want[1]}))
+                    << "facing " << facing << " part " << part;
             }
     }
 }
@@ -107,7 +120,8 @@ TEST_F(BrakonWeapons, WritesOnlyTheirDescriptorFieldsAndNamedPhases) {
         std::vector<bool> expected(sizeof d);
         for (int facing = 0; facing < kHeadingCount; ++facing)
             for (int part = 0; part < weapon.parts; ++part) MarkField(expected, d, d.launchOffsets[facing][part]);
-        for (auto* field : {&d.ammunition, &d.volleys, &d.shotsPerVolley, &d.trailCircles}) MarkField(expected, d, *field);
+        for (auto* field : {&d.ammunition, &d.volleys, &d.shotsPerVolley, &d.trailCircles})
+            MarkField(expected, d, *field);
         MarkField(expected, d, d.hideOnHit);
         MarkField(expected, d, d.singleHit);
         if (weapon.gauge) MarkField(expected, d, d.gaugeCost);
@@ -144,7 +158,8 @@ TEST_F(BrakonWeapons, WritesOnlyTheirDescriptorFieldsAndNamedPhases) {
 TEST_F(BrakonWeapons, GunAndCannonShotsFlyStraightByPlane) {
     const auto gun = Arm(kWeapons[0]), cannon = Arm(kWeapons[2]);
     auto velocity = [](const ShotTrackTable& table, Heading plane) {
-        return std::array<int, 2>{table.planes[plane][0].phases[0].velocityX, table.planes[plane][0].phases[0].velocityY};
+        return std::array<int, 2>{table.planes[plane][0].phases[0].velocityX,
+                                  table.planes[plane][0].phases[0].velocityY};
     };
     EXPECT_EQ(velocity(*gun->table, NL), (std::array<int, 2>{-18, 0}));
     EXPECT_EQ(velocity(*gun->table, UR), (std::array<int, 2>{14, -14}));
@@ -155,9 +170,11 @@ TEST_F(BrakonWeapons, GunAndCannonShotsFlyStraightByPlane) {
             SCOPED_TRACE("plane " + std::to_string(plane) + " track " + std::to_string(track));
             const ShotTrack &g = gun->table->planes[plane][track], &c = cannon->table->planes[plane][track];
             const int gv = plane % 2 ? 14 : 18, cv = plane % 2 ? 15 : 20, sx = kSignX[plane], sy = kSignY[plane];
-            EXPECT_EQ(Fields(g.phases[0]), (std::array<int, 15>{sx * gv, sy * gv, 8, 8, 32, 1, 10, 10, a5, a5, 1, 0, 0, 1, 0}));
+            EXPECT_EQ(Fields(g.phases[0]),
+                      (std::array<int, 15>{sx * gv, sy * gv, 8, 8, 32, 1, 10, 10, a5, a5, 1, 0, 0, 1, 0}));
             EXPECT_EQ(Fields(g.phases[1]), (std::array<int, 15>{0, 0, 0, 8, 5, 0, 10, 10, a5, a5, 1, 0, 0, 1, 0xA5}));
-            EXPECT_EQ(Fields(c.phases[0]), (std::array<int, 15>{sx * cv, sy * cv, 240, 100, 50, 1, 15, 15, 18, 18, 1, 0, 0, 1, 0}));
+            EXPECT_EQ(Fields(c.phases[0]),
+                      (std::array<int, 15>{sx * cv, sy * cv, 240, 100, 50, 1, 15, 15, 18, 18, 1, 0, 0, 1, 0}));
             EXPECT_EQ(Fields(c.phases[1]), (std::array<int, 15>{0, 0, 0, 4, 5, 0, 8, 8, a5, a5, 1, 0, 0, 1, 0}));
             for (const ShotPhase* p : {&g.phases[0], &g.phases[1], &c.phases[0], &c.phases[1]})
                 EXPECT_EQ((std::array<Link, 2>{p->hitPhase, p->nextPhase}), (std::array<Link, 2>{kNoLink, kNoLink}));
@@ -180,11 +197,14 @@ TEST_F(BrakonWeapons, LaserBladeRidesThroughSixPhasesSizedByPlane) {
                     << "phase " << n;
                 EXPECT_EQ(t.phases[n].hitPhase, kNoLink) << "phase " << n;
                 const ShotPhase* next = n < 5 ? &t.phases[n + 1] : nullptr;
-                EXPECT_EQ(t.phases[n].nextPhase == kNoLink ? nullptr : ResolveLink<ShotPhase>(table, t.phases[n].nextPhase), next)
+                EXPECT_EQ(
+                    t.phases[n].nextPhase == kNoLink ? nullptr : ResolveLink<ShotPhase>(table, t.phases[n].nextPhase),
+                    next)
                     << "phase " << n;
             }
             for (int n = 6; n < 8; ++n)
-                EXPECT_EQ((std::array<int, 2>{t.phases[n].halfHeight, t.phases[n].halfWidth}), (std::array<int, 2>{hh, hw}));
+                EXPECT_EQ((std::array<int, 2>{t.phases[n].halfHeight, t.phases[n].halfWidth}),
+                          (std::array<int, 2>{hh, hw}));
         }
 }
 

@@ -114,10 +114,12 @@ TEST_P(ModuleContract, EveryWrittenLinkNamesAWholeRecordOfItsOwnBlock) {
             for (const ShotTrack& track : plane)
                 for (const ShotPhase& phase : track.phases) {
                     std::vector<const Link*> links = {&phase.hitPhase, &phase.nextPhase};
-                    for (int h = 0; h < kHeadingCount; ++h) links.insert(links.end(), {&phase.steerLinks[h], &phase.launchLinks[h]});
+                    for (int h = 0; h < kHeadingCount; ++h)
+                        links.insert(links.end(), {&phase.steerLinks[h], &phase.launchLinks[h]});
                     for (const Link* link : links)
                         EXPECT_TRUE(!Written(*link) || ResolveLink<ShotPhase>(table, *link))
-                            << "weapon " << &table - a_->tracks + 1 << " phase " << MakeLink(table, phase) / sizeof(ShotPhase);
+                            << "weapon " << &table - a_->tracks + 1 << " phase "
+                            << MakeLink(table, phase) / sizeof(ShotPhase);
                 }
 }
 
@@ -128,7 +130,8 @@ TEST_P(ModuleContract, EveryMotionNodeReachableIsWrittenAndAllButTheStunEndByTim
         const MotionNode& node = graph.nodes[open.back()];
         open.pop_back();
         EXPECT_TRUE(Written(node.canAct) && Written(node.canMove) && Written(node.fires) && Written(node.canTurn) &&
-                    Written(node.pose) && Written(node.frameCount)) << "node " << &node - graph.nodes;
+                    Written(node.pose) && Written(node.frameCount))
+            << "node " << &node - graph.nodes;
         EXPECT_TRUE(node.pose == PoseHit || node.frameCount >= 1) << "node " << &node - graph.nodes << " never ends";
         for (Link link : {node.nextNode, node.weaponNodes[0], node.weaponNodes[1], node.weaponNodes[2],
                           node.weaponNodes[3], node.guardNode, node.hitNode}) {
@@ -159,7 +162,8 @@ TEST_P(ModuleContract, EveryPhaseABoundWeaponReachesRunsOutAndRelaunchesOnItsTra
 TEST_P(ModuleContract, BindingAgainLeavesTheSameBytesAndSoundNames) {
     auto before = std::make_unique<BoundRobot>(*a_);
     std::vector<std::string> names;
-    for (const WeaponDescriptor& weapon : a_->weapons) names.insert(names.end(), {TextChars(weapon.fireSound), TextChars(weapon.hitSound)});
+    for (const WeaponDescriptor& weapon : a_->weapons)
+        names.insert(names.end(), {TextChars(weapon.fireSound), TextChars(weapon.hitSound)});
     ASSERT_TRUE(BindRow(robot_, *a_));
     for (int w = 0; w < 4; ++w) {  // the texts are made anew, with the same names
         EXPECT_EQ(TextChars(a_->weapons[w].fireSound), names[2 * w]);
@@ -219,7 +223,8 @@ TEST(ModuleMove, BiasesDifferInTheSameMovingSpeedWordsByTheirDifference) {
             EXPECT_EQ(one[i] - still[i], biased ? 1 : 0) << file << " word " << i;
             if (!biased) continue;
             EXPECT_EQ(high[i] - low[i], 5) << file << " word " << i;
-            EXPECT_TRUE(still[i] != 0 && at >= tables && (at - tables) % sizeof(SpeedRow) < offsetof(SpeedRow, decelPeriod))
+            EXPECT_TRUE(still[i] != 0 && at >= tables &&
+                        (at - tables) % sizeof(SpeedRow) < offsetof(SpeedRow, decelPeriod))
                 << file << " word " << i << " is no moving speed";
         }
     }

@@ -125,20 +125,19 @@ protected:
 
 TEST_F(Binding, RobotSevenCallsEveryExportInOrderWithItsPlayersBlocks) {
     form->DoviIn2();
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "load Brakon", "Move D2 -2", "Motion G2", "DoviGTR W1 T1", "DoviLZR W2 T2", "DoviCNN W3 T3",
-                         "DoviMSL W4 T4", "MSL_DR 3 T4", "MSL_DL 5 T4", "MSL_DN 4 T4", "MSL_NR 2 T4", "MSL_NL 6 T4",
-                         "MSL_UR 1 T4", "MSL_UL 7 T4", "MSL_UN 0 T4", "unload Brakon"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"load Brakon", "Move D2 -2", "Motion G2", "DoviGTR W1 T1",
+                                               "DoviLZR W2 T2", "DoviCNN W3 T3", "DoviMSL W4 T4", "MSL_DR 3 T4",
+                                               "MSL_DL 5 T4", "MSL_DN 4 T4", "MSL_NR 2 T4", "MSL_NL 6 T4",
+                                               "MSL_UR 1 T4", "MSL_UL 7 T4", "MSL_UN 0 T4", "unload Brakon"}));
     EXPECT_EQ(form->players[1].robot->maxHitPoints, 500);
 }
 
 TEST_F(Binding, RobotFiveTakesItsLaterWeaponsFromASecondModule) {
     form->Vidiru2In1();
-    EXPECT_EQ(calls, (std::vector<std::string>{"load Umbrel", "Move D1 0", "Motion G1", "VidiruVRFL W1 T1",
-                                               "unload Umbrel", "load Quillet", "VidiruSTK W2 T2", "VidiruMSL W3 T3",
-                                               "MSL_DR 3 T3", "MSL_DL 5 T3", "MSL_DN 4 T3", "MSL_NR 2 T3",
-                                               "MSL_NL 6 T3", "MSL_UR 1 T3", "MSL_UL 7 T3", "MSL_UN 0 T3",
-                                               "unload Quillet"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "load Umbrel", "Move D1 0", "Motion G1", "VidiruVRFL W1 T1", "unload Umbrel", "load Quillet",
+                         "VidiruSTK W2 T2", "VidiruMSL W3 T3", "MSL_DR 3 T3", "MSL_DL 5 T3", "MSL_DN 4 T3",
+                         "MSL_NR 2 T3", "MSL_NL 6 T3", "MSL_UR 1 T3", "MSL_UL 7 T3", "MSL_UN 0 T3", "unload Quillet"}));
 }
 
 TEST_F(Binding, AMissingOrFailingExportEndsTheCallsAndTheModuleIsStillFreed) {
@@ -190,8 +189,8 @@ TEST_F(Binding, FireSoundsAreMadeInOrderUntilTheFirstFailure) {
     // Robot 4 with no module: empty names, a report for every buffer's turn.
     form->DFIN2();
     EXPECT_EQ(fakes.Texts(), (std::vector<std::string>{"WaveFormatデータの読み込み失敗1", "セカンダリ設定失敗D1",
-                                                        "セカンダリ設定失敗D2", "セカンダリ設定失敗D3",
-                                                        "セカンダリ設定失敗D4", "セカンダリ設定失敗"}));
+                                                       "セカンダリ設定失敗D2", "セカンダリ設定失敗D3",
+                                                       "セカンダリ設定失敗D4", "セカンダリ設定失敗"}));
     EXPECT_FALSE(devices.sound.dsound);
     EXPECT_EQ(devices.sound.WeaponSoundBuffers[0][0], nullptr) << "every sound object went with the device";
 
@@ -262,7 +261,8 @@ TEST_F(GameFixture, AnEmptyRobotDefinitionSendsTheFightBackToTheStartScreen) {
     form->players[1].hitPoints = 0;
     MakeScreen();
     form->AnswerDrawer(Draw_FS(View(), *canvas));
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>(2, "DLL読み込みに支障が見られました。もう一度スタート画面に戻ります。"))
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>(2, "DLL読み込みに支障が見られました。もう一度スタート画面に戻ります。"))
         << "player 2's hit points and gauge";
     const platform::Color gauge = video->display.Pixel(379, 40);
     EXPECT_EQ(std::tuple(gauge.r, gauge.g, gauge.b), std::tuple(0, 255, 0)) << "player 1's own bars still drawn";
@@ -281,7 +281,9 @@ TEST_F(GameFixture, AnEmptyRobotDefinitionSendsTheFightBackToTheStartScreen) {
     form->GameStage = StageFight;
     form->players[0].hitPoints = form->players[1].hitPoints = 0;
     MakeScreen();
-    const auto titleLoads = [&] { return std::count(music.Calls().begin(), music.Calls().end(), "LoadSegment Start.mid"); };
+    const auto titleLoads = [&] {
+        return std::count(music.Calls().begin(), music.Calls().end(), "LoadSegment Start.mid");
+    };
     const auto before = titleLoads();
     form->AnswerDrawer(Draw_FS(View(), *canvas));
     EXPECT_EQ(BoxTexts().size(), 4u);

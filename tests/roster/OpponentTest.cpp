@@ -138,7 +138,8 @@ TEST(SlideTable, EverySidestepIsForAShotFlyingAtTheRobotOrNearly) {
     PlayerRecord& robot = form->players[1];
     robot.posX = 400;
     robot.posY = 300;
-    constexpr int kAway[8][2] = {{0, -100}, {100, -100}, {100, 0}, {100, 100}, {0, 100}, {-100, 100}, {-100, 0}, {-100, -100}};
+    constexpr int kAway[8][2] = {{0, -100}, {100, -100}, {100, 0},  {100, 100},
+                                 {0, 100},  {-100, 100}, {-100, 0}, {-100, -100}};
     int sidesteps = 0;
     for (int h = 0; h < 8; ++h)
         for (int t = 0; t < 8; ++t)

@@ -82,8 +82,8 @@ TEST_F(FightScreen, AKnockedOutRobotHasNoHitPointBarButItsGauge) {
 }
 
 TEST_F(FightScreen, TheBannerFollowsTheStageAndTheWinner) {
-    const std::pair<std::int32_t, std::int32_t> stages[] = {{StageIntro, 0}, {StageFight, 1}, {StageFightEnd, 1},
-                                                            {StageFightEnd, 2}, {StageFightEnd, 0}};
+    const std::pair<std::int32_t, std::int32_t> stages[] = {
+        {StageIntro, 0}, {StageFight, 1}, {StageFightEnd, 1}, {StageFightEnd, 2}, {StageFightEnd, 0}};
     const char* banners[] = {"It's Show Time!", "", "Player1 Survived!", "Player2 Survived!", "Draw...."};
     for (int k = 0; k < 5; ++k) {
         form->GameStage = stages[k].first;

@@ -63,7 +63,8 @@ Bytes ReadDisk(const std::filesystem::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 void WriteDisk(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }  // namespace
@@ -146,12 +147,14 @@ TEST_F(ScoreTable, AFileThatCannotBeOpenedOrFullyWrittenShowsTheFileError) {
 TEST_F(ScoreTable, EachStepFailingInTurnLeavesTheStoredTableReadableAndWhole) {
     using Step = platform::HeadlessFiles::Step;
     // The game's own file goes through a copy; one too long to copy is written in place.
-    const Bytes kLongStored = WithTail(kStored, kScoreCopyLimit + 1), kLongRecorded = WithTail(kRecorded, kScoreCopyLimit + 1);
+    const Bytes kLongStored = WithTail(kStored, kScoreCopyLimit + 1),
+                kLongRecorded = WithTail(kRecorded, kScoreCopyLimit + 1);
     for (const auto& [stored, recorded] : {std::pair(kStored, kRecorded), std::pair(kLongStored, kLongRecorded)})
         for (Step step : {Step::Open, Step::Create, Step::Lock, Step::Read, Step::Write, Step::SetSize, Step::Flush,
                           Step::Close, Step::CreateBeside, Step::Replace, Step::Remove, Step::StillHolds})
             for (int successes = 0; successes < 3; ++successes) {
-                SCOPED_TRACE(testing::Message() << stored.size() << " bytes, step " << int(step) << " after " << successes);
+                SCOPED_TRACE(testing::Message()
+                             << stored.size() << " bytes, step " << int(step) << " after " << successes);
                 files = platform::HeadlessFiles{};
                 Write(stored);
                 files.Refuse(step, successes);
@@ -247,11 +250,11 @@ TEST_F(ScoreTable, OnDiskAnUnreadableOrReadOnlyFileIsKeptAndAReadOnlyFolderIsWri
 TEST_F(ScoreTable, TheResultBoxListsKillsAndResultNamesAndNoNameForUnknownRobots) {
     const std::int32_t entries[10] = {12, 7, 3, 0, 2, kRobotCount + 1, -1, -3, 2147483647, 1};
     std::copy(entries, entries + 10, form->ScoreTable);
-    EXPECT_EQ(Draw(), (std::multiset<std::string>{
-                          "250,210 Great Surviver's SCORE!!", "250,240 First Score  : 12　機",
-                          "250,270 Second Score : 3　機", "250,300 Third Score  : 2　機",
-                          "250,330 Fourth Score : -1　機", "250,360 Fifth Score  : 2147483647　機",
-                          "440,240 VuruRovavu", "440,270 ----", "440,300 ", "440,330 ", "440,360 Vazede type T"}));
+    EXPECT_EQ(Draw(), (std::multiset<std::string>{"250,210 Great Surviver's SCORE!!", "250,240 First Score  : 12　機",
+                                                  "250,270 Second Score : 3　機", "250,300 Third Score  : 2　機",
+                                                  "250,330 Fourth Score : -1　機",
+                                                  "250,360 Fifth Score  : 2147483647　機", "440,240 VuruRovavu",
+                                                  "440,270 ----", "440,300 ", "440,330 ", "440,360 Vazede type T"}));
     EXPECT_EQ(video->display.Pixel(200, 200), (platform::Color{0, 0, 255}));
     EXPECT_EQ(video->display.Pixel(599, 399), (platform::Color{0, 0, 255}));
     EXPECT_NE(video->display.Pixel(600, 400), (platform::Color{0, 0, 255}));

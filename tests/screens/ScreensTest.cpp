@@ -25,14 +25,20 @@ protected:
     // As the frame loop runs a stage: its handler, then the drawer of the stage it left.
     int Frame() {
         const int s = form->GameStage;
-        form->Follow(s == 5 ? form->SelectStage() : s == 6 ? form->BeforeStage() : s >= 1 && s <= 4 ? form->StartStage() : StageExit::Stay);
+        form->Follow(s == 5             ? form->SelectStage()
+                     : s == 6           ? form->BeforeStage()
+                     : s >= 1 && s <= 4 ? form->StartStage()
+                                        : StageExit::Stay);
         return Draw();
     }
     int Draw() {
         platform::Canvas& dc = *video->display.TakeContext();
         const int s = form->GameStage;
         const Scene scene = View();
-        s == 5 ? Draw_Select(scene, dc) : s == 6 ? Draw_BS(scene, dc) : s >= 1 && s <= 4 ? Draw_Start(scene, dc) : DrawReport{};
+        s == 5             ? Draw_Select(scene, dc)
+        : s == 6           ? Draw_BS(scene, dc)
+        : s >= 1 && s <= 4 ? Draw_Start(scene, dc)
+                           : DrawReport{};
         video->display.ReleaseContext();
         return s;
     }
@@ -132,8 +138,8 @@ TEST_F(Screens, TheLockedRobotIsListedAndReachableOnlyOnceUnlocked) {
     const Lines texts = Texts();
     ASSERT_EQ(texts.size(), 4u + kRobotCount);
     for (std::int32_t n = 1; n <= kRobotCount; ++n)
-        EXPECT_EQ(texts[3 + n], "650," + std::to_string(SelectNameY(n, kRobotCount)) + " 0,128,0 " +
-                                    kRobotNames[n - 1].select);
+        EXPECT_EQ(texts[3 + n],
+                  "650," + std::to_string(SelectNameY(n, kRobotCount)) + " 0,128,0 " + kRobotNames[n - 1].select);
     EXPECT_TRUE(Shows(kRobotNames[locked - 1].select));
     EXPECT_EQ(video->display.Pixel(645, SelectNameY(kRobotCount, kRobotCount) + 10), kBlue)
         << "player 1's chevron at the last robot";
@@ -307,9 +313,9 @@ TEST_F(Screens, TheScreensDrawTheirTextsInPlaceAndColour) {
         form->StageFrameCounter = counter;
         Draw();
         const std::string s = std::to_string(shade), c = s + "," + s + "," + s + " ";
-        EXPECT_EQ(Texts(), (Lines{"520,530 " + c + "Return:F1 Key On Keyboard!", "520,550 " + c + "SURVIVAL MODE :4機撃墜",
-                                  "300,240 " + c + "Vo-Do", "340,290 " + c + "VS",
-                                  "360,320 " + c + "Vaved Avedove Zidi"}))
+        EXPECT_EQ(Texts(),
+                  (Lines{"520,530 " + c + "Return:F1 Key On Keyboard!", "520,550 " + c + "SURVIVAL MODE :4機撃墜",
+                         "300,240 " + c + "Vo-Do", "340,290 " + c + "VS", "360,320 " + c + "Vaved Avedove Zidi"}))
             << counter;
     }
 }

@@ -123,43 +123,48 @@ int main(int argc, char** argv) {
         form->GameStage = StageIntro;
         form->ToFight();
     };
-    video->application.Run([&](std::uint16_t key) { form->FormKeyDown(key); }, [&] {
-        if (pictures.empty()) {
-            form->AppIdle();
-            if (++frames < kIntroFrames + 90 || video->application.Closed()) return;  // the intro, then a second and a half
-            return capture(300.5, 25.5);  // player 1's hit-point bar
-        }
-        const ScriptedShots& bout = kScripted[pictures.size() - 1];
-        // Player 2 walks out from the edge first, so that what falls around it falls on the picture.
-        const bool walk = ++frames > kIntroFrames && frames <= kIntroFrames + 30;
-        const bool press = frames > kIntroFrames + 30 && frames < kIntroFrames + 34;
-        game.video->keyboard.SetKey(kPlayer2Keys.right, walk);
-        for (int w = 0; w < 4; ++w) {
-            game.video->keyboard.SetKey(kPlayer1Keys.weapons[w], press && w + 1 == bout.weapon);
-            game.video->keyboard.SetKey(kPlayer2Keys.weapons[w], press && w + 1 == bout.reply);
-        }
-        form->AppIdle();
-        if (video->application.Closed()) return;
-        const ShotRecord* volley = form->shotSlots[bout.weapon - 1][0];
-        flown = volley[0].live ? flown + 1 : 0;
-        const int parts = PartsOf(*volley[0].weapon);
-        const bool shown = flown > bout.age && std::all_of(volley, volley + parts, Showing) &&
-                           (bout.reply == 0 || form->players[1].motionNode->pose == bout.reply);
-        if (shown) {
-            // Player 1's shots paint green: a beam along its line from the robot, any other shot over its body.
-            const ShotPhase& phase = *volley[0].phase;
-            const PlayerRecord& owner = form->players[0];
-            if (phase.shotMode == ShotBeam) {
-                capture(owner.posX + phase.extentX / 8.0 + 0.5, owner.posY + phase.extentY / 8.0 + 0.5);
-            } else {
-                const ShotRecord& clear = ClearOfRobots(volley, parts, form->players);
-                capture(clear.x + 0.5, clear.y + 0.5);
-            }
-        } else if (frames > kIntroFrames + 120) {
-            failure = std::string("the ") + bout.suffix + " shots never showed";
-            video->application.Close();
-        }
-    });
+    video->application.Run([&](std::uint16_t key) { form->FormKeyDown(key); },
+                           [&] {
+                               if (pictures.empty()) {
+                                   form->AppIdle();
+                                   if (++frames < kIntroFrames + 90 || video->application.Closed())
+                                       return;                   // the intro, then a second and a half
+                                   return capture(300.5, 25.5);  // player 1's hit-point bar
+                               }
+                               const ScriptedShots& bout = kScripted[pictures.size() - 1];
+                               // Player 2 walks out from the edge first, so that what falls around it
+                               // falls on the picture.
+                               const bool walk = ++frames > kIntroFrames && frames <= kIntroFrames + 30;
+                               const bool press = frames > kIntroFrames + 30 && frames < kIntroFrames + 34;
+                               game.video->keyboard.SetKey(kPlayer2Keys.right, walk);
+                               for (int w = 0; w < 4; ++w) {
+                                   game.video->keyboard.SetKey(kPlayer1Keys.weapons[w], press && w + 1 == bout.weapon);
+                                   game.video->keyboard.SetKey(kPlayer2Keys.weapons[w], press && w + 1 == bout.reply);
+                               }
+                               form->AppIdle();
+                               if (video->application.Closed()) return;
+                               const ShotRecord* volley = form->shotSlots[bout.weapon - 1][0];
+                               flown = volley[0].live ? flown + 1 : 0;
+                               const int parts = PartsOf(*volley[0].weapon);
+                               const bool shown = flown > bout.age && std::all_of(volley, volley + parts, Showing) &&
+                                                  (bout.reply == 0 || form->players[1].motionNode->pose == bout.reply);
+                               if (shown) {
+                                   // Player 1's shots paint green: a beam along its line from the robot,
+                                   // any other shot over its body.
+                                   const ShotPhase& phase = *volley[0].phase;
+                                   const PlayerRecord& owner = form->players[0];
+                                   if (phase.shotMode == ShotBeam) {
+                                       capture(owner.posX + phase.extentX / 8.0 + 0.5,
+                                               owner.posY + phase.extentY / 8.0 + 0.5);
+                                   } else {
+                                       const ShotRecord& clear = ClearOfRobots(volley, parts, form->players);
+                                       capture(clear.x + 0.5, clear.y + 0.5);
+                                   }
+                               } else if (frames > kIntroFrames + 120) {
+                                   failure = std::string("the ") + bout.suffix + " shots never showed";
+                                   video->application.Close();
+                               }
+                           });
     if (pictures.size() <= std::size(kScripted)) {
         std::fprintf(stderr, "%s\n", failure.c_str());
         return 1;
@@ -169,7 +174,8 @@ int main(int argc, char** argv) {
     std::printf("window %d x %d, saved", width, height);
     for (std::size_t k = 0; k < pictures.size(); ++k) {
         std::filesystem::path name = output;
-        if (k > 0) name.replace_filename(output.stem().string() + "-" + kScripted[k - 1].suffix + output.extension().string());
+        if (k > 0)
+            name.replace_filename(output.stem().string() + "-" + kScripted[k - 1].suffix + output.extension().string());
         if (!platform::WritePng(name.string(), width, height, pictures[k].rgb.data())) {
             std::fprintf(stderr, "cannot write %s\n", name.c_str());
             return 1;
@@ -195,7 +201,8 @@ int main(int argc, char** argv) {
     for (std::size_t k = 1; k < pictures.size(); ++k) {
         const std::uint8_t* shot = pixel(pictures[k]);
         if (shot[1] < 200 || shot[0] > 60 || shot[2] > 60) {
-            std::fprintf(stderr, "the %s reads (%d, %d, %d), not green\n", kScripted[k - 1].suffix, shot[0], shot[1], shot[2]);
+            std::fprintf(stderr, "the %s reads (%d, %d, %d), not green\n", kScripted[k - 1].suffix, shot[0], shot[1],
+                         shot[2]);
             return 1;
         }
     }

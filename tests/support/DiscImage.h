@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 struct ToneTrack {
-    int sectors;         // of its tone, 75 a second
-    double hertz;        // the tone, the same in both channels; 0: a data track
-    int pregapSectors;   // silence before it, counted with it
+    int sectors;        // of its tone, 75 a second
+    double hertz;       // the tone, the same in both channels; 0: a data track
+    int pregapSectors;  // silence before it, counted with it
 };
 
 constexpr int kSectorBytes = 2352;
@@ -47,8 +47,10 @@ inline std::string WriteDiscImage(const std::filesystem::path& folder, const std
         sector += track.pregapSectors;
         index(1);
         for (int frame = 0; frame < track.sectors * 588; ++frame) {
-            const auto s = track.hertz ? static_cast<std::int16_t>(kToneAmplitude * std::sin(2 * M_PI * track.hertz * frame / 44100))
-                                       : static_cast<std::int16_t>(frame * 40503u);  // data: loud if ever played
+            const auto s =
+                track.hertz
+                    ? static_cast<std::int16_t>(kToneAmplitude * std::sin(2 * M_PI * track.hertz * frame / 44100))
+                    : static_cast<std::int16_t>(frame * 40503u);  // data: loud if ever played
             const char bytes[4] = {char(s & 0xFF), char((s >> 8) & 0xFF), char(s & 0xFF), char((s >> 8) & 0xFF)};
             bin.write(bytes, 4);
         }

@@ -37,7 +37,8 @@ inline bool IsGameSound(const std::string& name) {
 // starts the same track in the plane of the owner's facing.
 inline void ExpectWeaponTracks(const WeaponDescriptor& weapon, const ShotTrackTable& table, bool perPart) {
     std::vector<PhasePlace> starts = {{0, 0, 0}};
-    for (int part = 1; perPart && part < weapon.shotsPerVolley && part < kMaxParts; ++part) starts.push_back({0, part, 0});
+    for (int part = 1; perPart && part < weapon.shotsPerVolley && part < kMaxParts; ++part)
+        starts.push_back({0, part, 0});
     for (const PhasePlace& at : ReachablePhases(table, starts)) {
         const ShotPhase& phase = table.planes[at.plane][at.track].phases[at.phase];
         EXPECT_GE(phase.duration, 1) << "plane " << at.plane << " track " << at.track << " phase " << at.phase;
@@ -59,7 +60,8 @@ inline void ExpectModuleContract(const BoundRobot& bound, int weapons, const std
     // the graph, and every reachable node but a stun node ends by time.
     const MotionGraph& graph = bound.graph;
     const MotionNode& neutral = graph.nodes[0];
-    for (int w = 0; w < 4; ++w) EXPECT_EQ(neutral.weaponNodes[w], MakeLink(graph, graph.nodes[12 * (w + 1)])) << "weapon " << w + 1;
+    for (int w = 0; w < 4; ++w)
+        EXPECT_EQ(neutral.weaponNodes[w], MakeLink(graph, graph.nodes[12 * (w + 1)])) << "weapon " << w + 1;
     EXPECT_EQ(neutral.guardNode, MakeLink(graph, graph.nodes[60]));
     EXPECT_EQ(neutral.hitNode, MakeLink(graph, graph.nodes[72]));
     std::set<int> seen = {0};

@@ -99,7 +99,8 @@ inline std::set<PhasePlace> ReachablePhases(const ShotTrackTable& table, std::ve
         starts.pop_back();
         const ShotPhase& phase = table.planes[at.plane][at.track].phases[at.phase];
         std::vector<Link> links(std::begin(phase.launchLinks), std::end(phase.launchLinks));
-        if (phase.shotMode == ShotSteered) links.insert(links.end(), std::begin(phase.steerLinks), std::end(phase.steerLinks));
+        if (phase.shotMode == ShotSteered)
+            links.insert(links.end(), std::begin(phase.steerLinks), std::end(phase.steerLinks));
         if (phase.nextPhase != kNoLink) links.push_back(phase.nextPhase);
         if (phase.hitPhase != kNoLink) links.push_back(phase.hitPhase);
         for (Link link : links) {

@@ -10,9 +10,14 @@ struct PlayerKeys {
     std::uint8_t right, left, up, down, weapons[4], guard, dash;
 };
 inline constexpr PlayerKeys kPlayer1Keys{'D', 'A', 'W', 'S', {'G', 'H', 'J', 'K'}, 'B', 'V'};
-inline constexpr PlayerKeys kPlayer2Keys{platform::VkRight, platform::VkLeft, platform::VkUp, platform::VkDown,
-                                         {platform::VkNumpad4, platform::VkNumpad5, platform::VkNumpad6, platform::VkAdd},
-                                         platform::VkNumpad2, platform::VkNumpad1};
+inline constexpr PlayerKeys kPlayer2Keys{
+    platform::VkRight,
+    platform::VkLeft,
+    platform::VkUp,
+    platform::VkDown,
+    {platform::VkNumpad4, platform::VkNumpad5, platform::VkNumpad6, platform::VkAdd},
+    platform::VkNumpad2,
+    platform::VkNumpad1};
 
 inline void PressKeys(platform::HeadlessKeyboard& keyboard, const PlayerKeys& k, const PlayerRecord& me,
                       const PlayerRecord& other, int frame, int weapon) {

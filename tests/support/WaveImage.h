@@ -28,7 +28,8 @@ public:
     std::vector<std::uint8_t> Bytes(std::int64_t riffLength = -1) const {
         WaveImage out;
         out.Tag("RIFF");
-        out.Word(riffLength < 0 ? static_cast<std::uint32_t>(4 + chunks_.size()) : static_cast<std::uint32_t>(riffLength));
+        out.Word(riffLength < 0 ? static_cast<std::uint32_t>(4 + chunks_.size())
+                                : static_cast<std::uint32_t>(riffLength));
         out.Tag(form_);
         out.chunks_.insert(out.chunks_.end(), chunks_.begin(), chunks_.end());
         return out.chunks_;

@@ -73,7 +73,8 @@ struct RippedImageDrive : ImageDrive {
         std::filesystem::remove(folder.path / "disc.bin");
         std::string sheet{std::istreambuf_iterator<char>(std::ifstream(folder.path / "disc.cue").rdbuf()), {}};
         sheet.replace(0, sheet.find('\n'), "FILE\t\"DISC.BIN\"\tMOTOROLA");
-        for (std::size_t at = 0; (at = sheet.find("TRACK 0", at)) != std::string::npos; at += 8) sheet.insert(at + 6, "0");
+        for (std::size_t at = 0; (at = sheet.find("TRACK 0", at)) != std::string::npos; at += 8)
+            sheet.insert(at + 6, "0");
         for (char& c : sheet) c = c == ' ' ? '\t' : c;
         std::ofstream(folder.path / "disc.cue") << sheet;
     }

@@ -51,13 +51,13 @@ std::string Bytes(const std::string& path) { return {std::istreambuf_iterator<ch
 void WriteSeeds(const std::string& corpus) {
     const std::pair<const char*, std::string> seeds[] = {
         {"seed-files.cue", std::string("FILE \"b.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
-                                 "FILE \"tone.wav\" WAVE\n  TRACK 02 AUDIO\n"
-                                 "    INDEX 00 00:00:00\n    INDEX 01 00:00:30\n"
-                                 "FILE \"tone.flac\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n"
-                                 "  TRACK 04 AUDIO\n    INDEX 00 00:00:50\n"
-                                 "FILE \"tone.ogg\" OGG\n    INDEX 01 00:00:00\n")},
+                                       "FILE \"tone.wav\" WAVE\n  TRACK 02 AUDIO\n"
+                                       "    INDEX 00 00:00:00\n    INDEX 01 00:00:30\n"
+                                       "FILE \"tone.flac\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n"
+                                       "  TRACK 04 AUDIO\n    INDEX 00 00:00:50\n"
+                                       "FILE \"tone.ogg\" OGG\n    INDEX 01 00:00:00\n")},
         {"seed-refused.cue", std::string("FILE \"m48.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                   "FILE \"mono.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n")},
+                                         "FILE \"mono.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n")},
         {"seed-flac", "FILE \"x.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n" + std::string(1, '\0') +
                           Bytes(folder + "small.flac")},
         {"seed-ogg", "FILE x.wav MP3\nTRACK 1 AUDIO\nINDEX 1 00:00:00\nTRACK 2 AUDIO\nINDEX 1 00:01:00\n" +

@@ -25,7 +25,8 @@ std::string Write(const fs::path& path, const std::string& text) {
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -81,7 +82,8 @@ TEST_F(Image, TracksAreNumberedFromOneInOrderUpTo99) {
     EXPECT_EQ(tracks(99, "  TRACK %02d AUDIO\n    INDEX 01 00:%02d:%02d\n"), 99);
     EXPECT_EQ(tracks(100, "  TRACK %03d AUDIO\n    INDEX 01 00:%02d:%02d\n"), 0);
     EXPECT_EQ(tracks(3, "  TRACK %03d AUDIO\n    INDEX 01 00:%02d:%02d\n"), 3) << "leading zeros";
-    const auto gap = OpenSoon(Write(cue, head + "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 01 00:01:00\n"));
+    const auto gap =
+        OpenSoon(Write(cue, head + "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 01 00:01:00\n"));
     EXPECT_FALSE(gap) << "a number skipped";
 }
 
@@ -120,12 +122,14 @@ const std::vector<int> kTestLayout{3, 75, 165, 195, 270, 1};
 TEST_F(Image, TheDataFileIsFoundAsNamedInAnyCaseOrByTheSheetsStemAndWordsPartAtTabs) {
     auto layout = Layout;
     const std::vector<int>& expected = kTestLayout;
-    EXPECT_EQ(layout(OpenSoon(Write(cue, Replaced(sheet, "\"disc.bin\"", "\"DISC.BIN\"")))), expected) << "in other letters";
+    EXPECT_EQ(layout(OpenSoon(Write(cue, Replaced(sheet, "\"disc.bin\"", "\"DISC.BIN\"")))), expected)
+        << "in other letters";
     EXPECT_EQ(layout(OpenSoon(Write(cue, Replaced(sheet, "\"disc.bin\"", "\"My Album.bin\"")))), expected) << "renamed";
     EXPECT_EQ(layout(OpenSoon(Write(cue, Replaced(Replaced(sheet, "  ", "\t"), " ", "\t")))), expected) << "tabs";
     EXPECT_EQ(layout(OpenSoon(bin.string())), expected) << "named by its .bin";
     fs::rename(bin, folder.path / "Album.bin");
-    EXPECT_EQ(layout(OpenSoon(Write(cue, Replaced(sheet, "\"disc.bin\"", "\"ALBUM.BIN\"")))), expected) << "only in other letters";
+    EXPECT_EQ(layout(OpenSoon(Write(cue, Replaced(sheet, "\"disc.bin\"", "\"ALBUM.BIN\"")))), expected)
+        << "only in other letters";
     EXPECT_EQ(layout(OpenSoon(Write(cue, Replaced(sheet, "\"disc.bin\"", "\"My Album.bin\"")))), std::vector<int>{});
 }
 
@@ -145,7 +149,8 @@ TEST_F(Image, MotorolaSamplesAreSwappedToLittleEndian) {
     for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
     Write(folder.path / "swapped.bin", swapped);
     const auto little = OpenSoon(cue);
-    const auto big = OpenSoon(Write(folder.path / "swapped.cue", Replaced(sheet, "\"disc.bin\" BINARY", "\"swapped.bin\" MOTOROLA")));
+    const auto big = OpenSoon(
+        Write(folder.path / "swapped.cue", Replaced(sheet, "\"disc.bin\" BINARY", "\"swapped.bin\" MOTOROLA")));
     ASSERT_TRUE(little && big);
     EXPECT_EQ(Sectors(*big, 80, 4), Sectors(*little, 80, 4));
 }
@@ -206,9 +211,10 @@ TEST_F(Image, FilesAreLaidEndToEndAndSoundFilesDecodeSampleExactWhateverTheirTyp
 TEST_F(Image, ADataTrackOf2048BytesASectorIsFollowedByItsSoundAtTheRightByte) {
     const std::string sound = FileBytes(bin);
     Write(folder.path / "mixed.bin", std::string(10 * 2048, '\x5A') + sound.substr(0, 75 * kSectorBytes));
-    const auto disc = OpenSoon(Write(folder.path / "mixed.cue", "FILE \"mixed.bin\" BINARY\n"
-                                                                "  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
-                                                                "  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n"));
+    const auto disc = OpenSoon(Write(folder.path / "mixed.cue",
+                                     "FILE \"mixed.bin\" BINARY\n"
+                                     "  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
+                                     "  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n"));
     const auto whole = OpenSoon(cue);
     ASSERT_TRUE(disc && whole) << said;
     EXPECT_EQ(std::pair(disc->Toc().index1[2], disc->Toc().leadOut), std::pair(10, 85));

@@ -52,7 +52,7 @@ protected:
         for (std::uint32_t last = player.Position(); player.Mode() == CdMode::Playing && Since(start) < 10;) {
             const int sector = MixSector();
             if (player.Position() == last && sector == 0) {
-                if (player.Mode() != CdMode::Playing) break;  // the last sector was heard
+                if (player.Mode() != CdMode::Playing) break;                // the last sector was heard
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker is behind
                 continue;
             }
@@ -96,7 +96,8 @@ TEST_F(Player, ASeekNearTheEndReturnsWithTheLastSectorsBuffered) {
     ASSERT_TRUE(Open());
     ASSERT_TRUE(player.Seek(platform::Tmsf(3, 0, 0, 70)));
     ASSERT_TRUE(player.Play());
-    for (int sector = 265; sector < 270; ++sector) EXPECT_EQ(MixSector(), sector + 1) << "buffered before the seek returned";
+    for (int sector = 265; sector < 270; ++sector)
+        EXPECT_EQ(MixSector(), sector + 1) << "buffered before the seek returned";
     EXPECT_EQ(MixSector(), 0);
     EXPECT_EQ(player.Mode(), CdMode::Stopped);
 }
@@ -111,7 +112,8 @@ TEST_F(Player, ADataTrackAndASpotThatWillNotReadPlayAsSilenceInTheirTime) {
     ASSERT_EQ(heard.size(), 270u) << "every sector in its time";
     for (int sector = 0; sector < 270; ++sector) {
         // The failed runs; track 2; what the short read left unfilled, never older sound.
-        const bool silent = (sector >= 32 && sector < 64) || (sector >= 75 && sector < 165) || (sector >= 200 && sector < 213);
+        const bool silent =
+            (sector >= 32 && sector < 64) || (sector >= 75 && sector < 165) || (sector >= 200 && sector < 213);
         EXPECT_EQ(heard[sector], silent ? 0 : sector + 1) << sector;
     }
     EXPECT_TRUE(player.Present()) << "a bad spot is not a disc gone";
@@ -207,11 +209,11 @@ TEST(DriveList, AListThatHangsIsNoDriveAndHoldsNoLaterWalk) {
     auto script = std::make_shared<DiscScript>();
     script->Close();
     auto cd = platform::MakeDiscCdAudio({[script] {
-                                            ++script->opens;
-                                            script->Wait();
-                                            return std::vector<std::string>{"stuck"};
-                                        },
-                                        {}});
+                                             ++script->opens;
+                                             script->Wait();
+                                             return std::vector<std::string>{"stuck"};
+                                         },
+                                         {}});
     EXPECT_EQ(cd->TypeOfDrive("B:"), platform::DriveType::NoDrive);
     EXPECT_EQ(cd->TypeOfDrive("B:"), platform::DriveType::NoDrive);
     EXPECT_EQ(std::pair(script->stalled.load(), script->opens.load()), std::pair(1, 1)) << "listed once, still stuck";
@@ -270,7 +272,8 @@ struct ScriptedDrive final : platform::DriveCalls {
 // status refused otherwise, or not answered in time, however often, is no news.
 TEST(DriveStatus, ADriveGoneIsGoneAtOnceAndOneThatDoesNotAnswerIsNot) {
     using platform::DriveAnswer;
-    for (const DriveAnswer gone : {DriveAnswer{.error = ENODEV}, DriveAnswer{.error = ENXIO}, DriveAnswer{.nodeGone = true}}) {
+    for (const DriveAnswer gone :
+         {DriveAnswer{.error = ENODEV}, DriveAnswer{.error = ENXIO}, DriveAnswer{.nodeGone = true}}) {
         auto drive = std::make_shared<ScriptedDrive>();
         platform::LibcdioSource source(drive, std::chrono::seconds(20));
         ASSERT_EQ(source.Toc().count, 1);

@@ -161,7 +161,8 @@ TEST_F(RealCd, StopHoldsThePlaceASecondSeekPlaysFromThereAndCloseEndsAPlay) {
     cd->Close();
     EXPECT_EQ(Mode(), CdMode::NotOpen);
     buffers = 0;
-    EXPECT_LT(Until([&] { return buffers >= 1; }, kNoticed), kNoticed);  // a buffer mixed before the close may still come out
+    EXPECT_LT(Until([&] { return buffers >= 1; }, kNoticed),
+              kNoticed);  // a buffer mixed before the close may still come out
     loudBuffers = buffers = 0;
     EXPECT_LT(Until([&] { return buffers >= 4; }, kNoticed), kNoticed);
     Mix_SetPostMix(nullptr, nullptr);
@@ -217,7 +218,8 @@ TEST_F(RealCd, BadImagesAreNoDisc) {
     for (const std::string& image :
          {(folder.path / "missing.cue").string(), write("garbage.cue", garbage), write("empty.cue", ""),
           write("lost.cue", "FILE \"nowhere.bin\" BINARY\n" + track), write("cut.cue", cutCue), folder.path.string(),
-          write("multi.cue", "FILE \"a.bin\" BINARY\n" + track + "FILE \"absent.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"),
+          write("multi.cue", "FILE \"a.bin\" BINARY\n" + track +
+                                 "FILE \"absent.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"),
           write("many.cue", hundredAndOne), write("down.cue", "FILE \"a.bin\" BINARY\n" + track + track),
           (folder.path / "fifo.cue").string(), write("piped.cue", "FILE \"fifo.bin\" BINARY\n" + track)}) {
         setenv("VORNTAK_CD", image.c_str(), 1);

@@ -19,7 +19,7 @@ struct DiscScript {
     std::mutex mutex;
     std::condition_variable opened;
     bool gateOpen = true;
-    std::int32_t stallFrom = 1 << 30;       // reads reaching this sector wait at the gate
+    std::int32_t stallFrom = 1 << 30;             // reads reaching this sector wait at the gate
     std::int32_t failFrom = 1 << 30, failTo = 0;  // reads touching [failFrom, failTo) fail
     std::int32_t cutAt = 1 << 30;  // a read across this sector fills only what lies before it, and says it read all
     bool stallOpen = false;
@@ -64,7 +64,8 @@ public:
         ++script_->reads;
         if (first + sectors > script_->stallFrom) script_->Wait();
         if (first < script_->failTo && first + sectors > script_->failFrom) return false;
-        const int filled = first < script_->cutAt && script_->cutAt < first + sectors ? script_->cutAt - first : sectors;
+        const int filled =
+            first < script_->cutAt && script_->cutAt < first + sectors ? script_->cutAt - first : sectors;
         for (int n = 0; n < filled; ++n) {
             const std::int16_t sample = static_cast<std::int16_t>(8 * (first + n + 1));
             for (int i = 0; i < kSectorBytes / 2; ++i) {

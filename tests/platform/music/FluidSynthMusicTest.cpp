@@ -49,8 +49,8 @@ TEST(FluidSynthMusic, ATuneLoadsUpToTheSizeLimitAndOverItIsRefusedAsTooLarge) {
 
 // A tune of the given tracks at 480 ticks a beat; each track's events, then its end.
 std::vector<std::uint8_t> TuneOf(const std::vector<std::vector<std::uint8_t>>& tracks) {
-    std::vector<std::uint8_t> tune = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<std::uint8_t>(tracks.size()),
-                                      480 >> 8, 480 & 0xff};
+    std::vector<std::uint8_t> tune = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<std::uint8_t>(tracks.size()), 480 >> 8, 480 & 0xff};
     for (std::vector<std::uint8_t> track : tracks) {
         track.insert(track.end(), {0x83, 0x60, 0xff, 0x2f, 0});  // a beat on
         tune.insert(tune.end(), {'M', 'T', 'r', 'k'});

@@ -12,9 +12,17 @@ using platform::MusicStep;
 namespace {
 
 constexpr MusicStep kSteps[] = {
-    MusicStep::Start, MusicStep::CreatePerformance, MusicStep::InitialisePerformance, MusicStep::CreateLoader,
-    MusicStep::AddDefaultPort, MusicStep::LoadSegment, MusicStep::MarkStandardMidi, MusicStep::DownloadInstruments,
-    MusicStep::UnloadInstruments, MusicStep::StopAll, MusicStep::CloseDown,
+    MusicStep::Start,
+    MusicStep::CreatePerformance,
+    MusicStep::InitialisePerformance,
+    MusicStep::CreateLoader,
+    MusicStep::AddDefaultPort,
+    MusicStep::LoadSegment,
+    MusicStep::MarkStandardMidi,
+    MusicStep::DownloadInstruments,
+    MusicStep::UnloadInstruments,
+    MusicStep::StopAll,
+    MusicStep::CloseDown,
 };
 
 TEST(HeadlessMusic, RefusedStepFailsAndNoOther) {
@@ -59,7 +67,8 @@ TEST(HeadlessMusic, OnlyStandardMidiFilesLoad) {
     folder.Write("Short.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6});
     platform::HeadlessMusic music;
     music.SetSearchDirectory(folder.Path());
-    for (const char* name : {"Riff.mid", "Short.mid", "Missing.mid"}) EXPECT_EQ(music.LoadSegment(name), nullptr) << name;
+    for (const char* name : {"Riff.mid", "Short.mid", "Missing.mid"})
+        EXPECT_EQ(music.LoadSegment(name), nullptr) << name;
 }
 
 TEST(HeadlessMusic, RecordsAPlayAndItsEnd) {
@@ -79,10 +88,11 @@ TEST(HeadlessMusic, RecordsAPlayAndItsEnd) {
     music.ReleaseSegment(tune);
     music.ReleaseState(state);
     EXPECT_EQ(music.LiveSegments() + music.LiveStates(), 0u);
-    EXPECT_EQ(music.Calls(), (std::vector<std::string>{"SetSearchDirectory " + folder.Path(), "LoadSegment Start.mid",
-                                                       "SetLoopPoints Start.mid 0 0", "SetRepeats Start.mid 65536",
-                                                       "Play Start.mid", "StopAll measure", "UnloadInstruments Start.mid",
-                                                       "ReleaseSegment Start.mid", "ReleaseState"}));
+    EXPECT_EQ(music.Calls(),
+              (std::vector<std::string>{"SetSearchDirectory " + folder.Path(), "LoadSegment Start.mid",
+                                        "SetLoopPoints Start.mid 0 0", "SetRepeats Start.mid 65536", "Play Start.mid",
+                                        "StopAll measure", "UnloadInstruments Start.mid", "ReleaseSegment Start.mid",
+                                        "ReleaseState"}));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     const bool plays = synth_verdict::Plays(bytes, size);
     if (plays != (fault == platform::MidiFault::None)) {
-        std::fprintf(stderr, "the check says %d, FluidSynth %s\n", static_cast<int>(fault), plays ? "plays it" : "does not");
+        std::fprintf(stderr, "the check says %d, FluidSynth %s\n", static_cast<int>(fault),
+                     plays ? "plays it" : "does not");
         std::abort();
     }
     // As the game plays it, looping for ever: a spin inside a block is a time-out.

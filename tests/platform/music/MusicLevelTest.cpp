@@ -53,10 +53,12 @@ Level Render(const std::vector<std::uint8_t>& tune, int seconds, bool unlimited,
     level.rmsDb = 10 * std::log10(sum / samples / (32768.0 * 32768.0));
     stream.tune.reset();
     fluid_synth_system_reset(synth);
-    for (int block = 0; block < 3 * 44100 / kFrames; ++block) fluid_synth_write_float(synth, kFrames, raw, 0, 2, raw, 1, 2);  // the reverb's tail
+    for (int block = 0; block < 3 * 44100 / kFrames; ++block)
+        fluid_synth_write_float(synth, kFrames, raw, 0, 2, raw, 1, 2);  // the reverb's tail
     return level;
 }
 
+// clang-format off
 // As loud as a General MIDI file gets: every channel at full volume, six-note
 // chords at full velocity on every beat, on bright instruments.
 std::vector<std::uint8_t> LoudestTune() {
@@ -71,6 +73,7 @@ std::vector<std::uint8_t> LoudestTune() {
     }
     return assets::WriteSmf(tune);
 }
+// clang-format on
 
 // A player's tune, however loud, plays without a clipped sample and no more
 // than 3 dB over the game's loudest tune, so the fight's effects stay above it.
@@ -112,7 +115,8 @@ Seconds EachSecond(const std::vector<std::uint8_t>& tune, int seconds) {
         fluid_synth_write_float(synth, 256, raw, 0, 2, raw, 1, 2);
         std::copy(std::begin(raw), std::end(raw), limited);
         stream.limiter.Apply(limited, 256);
-        for (int i = 0; i < 2 * 256; ++i) in[frame / 44100] += raw[i] * raw[i], out[frame / 44100] += limited[i] * limited[i];
+        for (int i = 0; i < 2 * 256; ++i)
+            in[frame / 44100] += raw[i] * raw[i], out[frame / 44100] += limited[i] * limited[i];
     }
     stream.tune.reset();
     fluid_synth_system_reset(synth);

@@ -16,7 +16,8 @@ inline void Quiet(int, const char*, void*) {}
 
 inline fluid_synth_t* Synth() {
     static fluid_synth_t* synth = [] {
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, Quiet, nullptr);
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, Quiet, nullptr);
         fluid_settings_t* settings = new_fluid_settings();
         fluid_settings_setint(settings, "synth.polyphony", 16);
         return new_fluid_synth(settings);
@@ -39,7 +40,8 @@ inline Played Play(const std::uint8_t* bytes, std::size_t size, int loop, int bl
         static float out[2 * 64];
         for (int i = 0; i < blocks; ++i) {
             fluid_synth_write_float(synth, 64, out, 0, 2, out, 1, 2);
-            if (i == 0) played.loaded = fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;  // it lingers after the end
+            if (i == 0)
+                played.loaded = fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;  // it lingers after the end
         }
         played.ticks = fluid_player_get_total_ticks(player);
     }

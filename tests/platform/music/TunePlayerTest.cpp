@@ -20,6 +20,7 @@ std::pair<int, int> ProgramOf(fluid_synth_t* synth, int channel) {
     return {fluid_preset_get_banknum(preset), fluid_preset_get_num(preset)};
 }
 
+// clang-format off
 // What the tune selects is pinned, read past a channel-pressure event; a preset
 // the soundfont lacks is pinned as the one the synthesiser plays for it.
 TEST(TunePlayer, TheTunesPresetsArePinnedOrTheOnesPlayedInTheirPlace) {
@@ -108,5 +109,6 @@ TEST(TunePlayer, SettingsFloodedAtOneTickEndAtTheirLastValues) {
     stream.tune.reset();
     fluid_synth_system_reset(synth);
 }
+// clang-format on
 
 }  // namespace

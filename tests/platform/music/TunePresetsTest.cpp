@@ -18,6 +18,7 @@ bool Has(const std::vector<TunePreset>& presets, TunePreset preset) {
     return std::find(presets.begin(), presets.end(), preset) != presets.end();
 }
 
+// clang-format off
 // The game's tunes: a program a part, and the drum kit (its program is never sent).
 TEST(TunePresets, EachPartsProgramAndTheDrumKitFromItsBank) {
     assets::MidiTune tune{.name = "t", .bars = 1, .parts = {}};
@@ -48,8 +49,10 @@ TEST(TunePresets, BankSelectsRunningStatusAndACutTrack) {
     EXPECT_TRUE(Has(presets, {8, 5}) && Has(presets, {0, 7}) && Has(presets, {128, 16}));
     EXPECT_FALSE(Has(presets, {0, 5}) || Has(presets, {1, 5}) || Has(presets, {0, 16}));
     EXPECT_EQ(std::count(presets.begin(), presets.end(), TunePreset{0, 7}), 1);
-    for (std::size_t size = 0; size < bytes.size(); ++size) platform::PresetsOfTune(bytes.data(), size);  // never past the end
+    // Never past the end.
+    for (std::size_t size = 0; size < bytes.size(); ++size) platform::PresetsOfTune(bytes.data(), size);
 }
+// clang-format on
 
 // 8 MiB of bank selects and program changes, every preset a General MIDI
 // synthesiser can be asked for, over and over: listed once each, in one pass

@@ -28,7 +28,8 @@ pid_t FirstChild(pid_t tid) {
 }
 
 TEST(SigtermDuringBox, EndsTheBoxsChildAndThenReachesTheHandlerBefore) {
-    struct sigaction sdl {}, saved {};
+    struct sigaction sdl {
+    }, saved{};
     sdl.sa_handler = AskQuit;
     sigemptyset(&sdl.sa_mask);
     ASSERT_EQ(sigaction(SIGTERM, &sdl, &saved), 0);
@@ -38,7 +39,8 @@ TEST(SigtermDuringBox, EndsTheBoxsChildAndThenReachesTheHandlerBefore) {
     std::atomic<bool> returned{false}, timedOut{false};
     std::thread term([&] {
         pid_t child = 0;
-        for (int i = 0; i < 1000 && !(child = FirstChild(tid)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 1000 && !(child = FirstChild(tid)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         kill(getpid(), SIGTERM);
         for (int i = 0; i < 1000 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!returned && child) {  // the box held on: end it so the test fails instead of hanging

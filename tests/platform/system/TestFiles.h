@@ -26,7 +26,8 @@ public:
 
     std::string Path() const { return path_; }
     void Write(const std::string& name, const Bytes& bytes) const {
-        std::ofstream(path_ + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path_ + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
 private:
@@ -36,7 +37,9 @@ private:
 // Goes into a folder for the scope, then back.
 class InFolder {
 public:
-    explicit InFolder(const std::string& folder) : back_(std::filesystem::current_path()) { std::filesystem::current_path(folder); }
+    explicit InFolder(const std::string& folder) : back_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
     ~InFolder() { std::filesystem::current_path(back_); }
 
 private:
@@ -61,6 +64,6 @@ inline Bytes Wave(int channels, int bits, std::uint32_t rate, std::uint32_t held
 
 // One track: a note on and off, then the end of the track.
 inline Bytes TinyMidi() {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
-            'M', 'T', 'r', 'k', 0, 0, 0, 12, 0, 0x90, 60, 64, 96, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+    return {'M', 'T', 'h', 'd', 0,  0, 0,    6,  0,  0,  0,    1,  0, 96, 'M',  'T',  'r',
+            'k', 0,   0,   0,   12, 0, 0x90, 60, 64, 96, 0x80, 60, 0, 0,  0xFF, 0x2F, 0};
 }

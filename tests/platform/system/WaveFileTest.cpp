@@ -32,11 +32,11 @@ TEST_F(WaveFiles, HeadlessRecordsWhetherEachFileWouldSound) {
     for (const char* name : {"Cut1.wav", "Missing.wav", "Truncated.wav", "Lying.wav", "Float.wav", ""})
         system->PlayWaveFile(name);
     EXPECT_EQ(system->wavePlays, (std::vector<HeadlessSystem::WavePlay>{{"Cut1.wav", true, true},
-                                                                         {"Missing.wav", false, false},
-                                                                         {"Truncated.wav", true, false},
-                                                                         {"Lying.wav", true, true},
-                                                                         {"Float.wav", true, false},
-                                                                         {"", false, false}}));
+                                                                        {"Missing.wav", false, false},
+                                                                        {"Truncated.wav", true, false},
+                                                                        {"Lying.wav", true, true},
+                                                                        {"Float.wav", true, false},
+                                                                        {"", false, false}}));
 }
 
 // The player's WAVE files sound on the mixer's reserved channel 0 without

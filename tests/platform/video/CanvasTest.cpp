@@ -14,9 +14,9 @@ TEST_F(CanvasTest, EllipseFillsWithTheBrushAndOutlinesWithThePenInsideItsBox) {
     EXPECT_EQ(display.Pixel(139, 110), kRed);
     EXPECT_EQ(display.Pixel(120, 100), kRed);
     EXPECT_EQ(display.Pixel(120, 119), kRed);
-    EXPECT_EQ(display.Pixel(101, 101), kBlack);  // the corner lies outside the curve
-    EXPECT_EQ(CountRow(110, kBlack, 90, 150), 20);      // 40 wide: nothing at x = 140 or left of 100
-    EXPECT_EQ(CountColumn(120, kBlack, 90, 130), 20);   // 20 high
+    EXPECT_EQ(display.Pixel(101, 101), kBlack);        // the corner lies outside the curve
+    EXPECT_EQ(CountRow(110, kBlack, 90, 150), 20);     // 40 wide: nothing at x = 140 or left of 100
+    EXPECT_EQ(CountColumn(120, kBlack, 90, 130), 20);  // 20 high
     EXPECT_EQ(CountRow(110, kRed, 90, 150), 2);
 }
 

@@ -96,7 +96,8 @@ TEST(FramePacer, NeitherDisplayMakesUpTheGamesOwnPause) {
     headless.SetFrameTime([](int flip) { return flip == 40 ? 50.0 : 2.0; });
     platform::SdlDisplay sdl;
     sdl.SetClock([&clock] { return clock; }, [&clock](std::uint32_t ms) { clock += ms; });
-    for (platform::Display* display : {static_cast<platform::Display*>(&headless), static_cast<platform::Display*>(&sdl)}) {
+    for (platform::Display* display :
+         {static_cast<platform::Display*>(&headless), static_cast<platform::Display*>(&sdl)}) {
         int mostSteps = 0;
         for (int frame = 0; frame < 30; ++frame) {
             clock += 2;

@@ -145,9 +145,10 @@ TEST(HeadlessApplicationTest, CloseFromIdleEndsTheLoopAfterThatCall) {
     HeadlessApplication app;
     app.QueueKey('A', 2);
     int keys = 0;
-    app.Run([&](std::uint16_t) { ++keys; }, [&] {
-        if (app.Frames() == 2) app.Close();
-    });
+    app.Run([&](std::uint16_t) { ++keys; },
+            [&] {
+                if (app.Frames() == 2) app.Close();
+            });
     EXPECT_EQ(app.Frames(), 2);
     EXPECT_EQ(keys, 0);
     EXPECT_TRUE(app.Closed());
@@ -158,10 +159,12 @@ TEST(HeadlessApplicationTest, CloseFromAKeyHandlerSkipsTheRestOfTheStep) {
     app.QueueKey(VkEscape);
     app.QueueKey('A');
     std::string order;
-    app.Run([&](std::uint16_t key) {
-        order += key == VkEscape ? "esc" : "A";
-        if (key == VkEscape) app.Close();
-    }, [&] { order += "idle"; });
+    app.Run(
+        [&](std::uint16_t key) {
+            order += key == VkEscape ? "esc" : "A";
+            if (key == VkEscape) app.Close();
+        },
+        [&] { order += "idle"; });
     EXPECT_EQ(order, "esc");
 }
 

@@ -42,7 +42,7 @@ TEST_F(LibraryMatch, ThickLinesMatchTheGraphicsLibraryPixelForPixel) {
     for (int n = 0; n < 3000; ++n) {
         const int x1 = Pick(-80, 280), y1 = Pick(-80, 230);
         int x2 = n % 7 == 0 ? x1 : Pick(-80, 280), y2 = n % 11 == 0 ? y1 : Pick(-80, 230);
-        if (n % 13 == 0) x2 = x1 + (y2 - y1);  // diagonals
+        if (n % 13 == 0) x2 = x1 + (y2 - y1);                           // diagonals
         if (n % 17 == 0) x2 = x1 + Pick(-2, 2), y2 = y1 + Pick(-2, 2);  // short ones and dots
         const int width = n % 10 == 0 ? Pick(2, 255) : Pick(2, 24);
         const auto shade = static_cast<Uint8>(n * 37);
@@ -51,7 +51,8 @@ TEST_F(LibraryMatch, ThickLinesMatchTheGraphicsLibraryPixelForPixel) {
         FillThickLine(ours, x1, y1, x2, y2, width, SDL_MapRGB(ours->format, shade, 255, 0));
         thickLineRGBA(renderer, Sint16(x1), Sint16(y1), Sint16(x2), Sint16(y2), Uint8(width), shade, 255, 0, 255);
         SDL_RenderFlush(renderer);
-        ASSERT_TRUE(Same(ours, theirs)) << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << "), width " << width;
+        ASSERT_TRUE(Same(ours, theirs)) << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << "), width "
+                                        << width;
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(ours);

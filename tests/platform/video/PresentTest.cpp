@@ -72,26 +72,27 @@ TEST(ShownPictureTest, GivesTheBandOfChangedRowsAndNothingForTheSamePicture) {
 // differing pixels anywhere in rows of any width, at the ends of its runs
 // and between, and on rows that do not line up.
 TEST(ShownPictureTest, TheWideCompareFindsTheSameChangedPartAsThePlainOne) {
-    for (int width : {1, 7, 31, 32, 33, 64, 65, 97, 800}) for (int offset : {0, 1}) {
-        std::vector<std::uint32_t> wasRow(std::size_t(width + offset), 0x123456u), isRow = wasRow;
-        const std::uint32_t* was = wasRow.data() + offset;
-        std::uint32_t* is = isRow.data() + offset;
-        for (bool wide : {false, ShownPicture::Wide()})
-            EXPECT_EQ(ShownPicture::DifferingPart(was, is, width, wide).right, 0) << width;
-        for (int a = 0; a < width; ++a) {
-            for (int b : {a, a + 1, a + 31, a + 32, a + 33, width - 1}) {
-                if (b >= width || b < a) continue;
-                std::fill(isRow.begin(), isRow.end(), 0x123456u);
-                is[a] = 0xff000000u;
-                is[b] = 0x00123457u;
-                for (bool wide : {false, ShownPicture::Wide()}) {
-                    const ShownPicture::Columns part = ShownPicture::DifferingPart(was, is, width, wide);
-                    ASSERT_EQ(std::pair(part.left, part.right), std::pair(a, b + 1))
-                        << width << " wide, offset " << offset << (wide ? ", wide compare" : "");
+    for (int width : {1, 7, 31, 32, 33, 64, 65, 97, 800})
+        for (int offset : {0, 1}) {
+            std::vector<std::uint32_t> wasRow(std::size_t(width + offset), 0x123456u), isRow = wasRow;
+            const std::uint32_t* was = wasRow.data() + offset;
+            std::uint32_t* is = isRow.data() + offset;
+            for (bool wide : {false, ShownPicture::Wide()})
+                EXPECT_EQ(ShownPicture::DifferingPart(was, is, width, wide).right, 0) << width;
+            for (int a = 0; a < width; ++a) {
+                for (int b : {a, a + 1, a + 31, a + 32, a + 33, width - 1}) {
+                    if (b >= width || b < a) continue;
+                    std::fill(isRow.begin(), isRow.end(), 0x123456u);
+                    is[a] = 0xff000000u;
+                    is[b] = 0x00123457u;
+                    for (bool wide : {false, ShownPicture::Wide()}) {
+                        const ShownPicture::Columns part = ShownPicture::DifferingPart(was, is, width, wide);
+                        ASSERT_EQ(std::pair(part.left, part.right), std::pair(a, b + 1))
+                            << width << " wide, offset " << offset << (wide ? ", wide compare" : "");
+                    }
                 }
             }
         }
-    }
 }
 
 TEST(SdlDisplayTest, PresentsOnlyAChangedPictureOrAfterAWindowEvent) {
@@ -213,7 +214,8 @@ TEST(SdlDisplayTest, EveryChangedRowReachesTheWindowAndAWindowEventSendsItWhole)
     // Written is not shown: every window row that changed went to the window.
     for (int y = 0; y < shot.height; ++y) {
         if (shot.SameRow(before, y)) continue;
-        EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [y](auto rows) { return rows.first <= y && y < rows.second; }))
+        EXPECT_TRUE(
+            std::any_of(sent.begin(), sent.end(), [y](auto rows) { return rows.first <= y && y < rows.second; }))
             << "window row " << y << " changed but was not sent";
     }
 
@@ -315,7 +317,8 @@ TEST(GlPresentTest, TheGlPathShowsEveryChangedRowAndSendsAFailedUploadAgain) {
 // be asked is not judged, unless Mesa was told to rasterise in software.
 TEST(GlProbeTest, JudgesDirectIndirectAndUnknownServers) {
     auto offering = [](std::vector<std::string> names) {
-        return [names](const char* extension) { return std::find(names.begin(), names.end(), extension) != names.end(); };
+        return
+            [names](const char* extension) { return std::find(names.begin(), names.end(), extension) != names.end(); };
     };
     EXPECT_TRUE(RendersIndirectly(offering({})));
     EXPECT_TRUE(RendersIndirectly(offering({"GLX", "MIT-SHM", "RANDR"})));
@@ -339,7 +342,8 @@ TEST(GlProbeTest, JudgesDirectIndirectAndUnknownServers) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "0", 1);
     setenv("GALLIUM_DRIVER", "llvmpipe", 1);
     EXPECT_TRUE(GlRunsOnProcessor("wayland"));
-    for (auto [name, value] : {std::pair{"DISPLAY", &display}, {"LIBGL_ALWAYS_SOFTWARE", &software}, {"GALLIUM_DRIVER", &gallium}})
+    for (auto [name, value] :
+         {std::pair{"DISPLAY", &display}, {"LIBGL_ALWAYS_SOFTWARE", &software}, {"GALLIUM_DRIVER", &gallium}})
         *value ? setenv(name, (*value)->c_str(), 1) : unsetenv(name);
 }
 
@@ -384,10 +388,12 @@ TEST(LinearStretchTest, MatchesSdlsLinearStretchWithinTwoLevels) {
         int most = 0;
         double sum = 0;
         for (int y = 0; y < h; ++y) {
-            const auto* theirs = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(sdl->pixels) + y * sdl->pitch);
+            const auto* theirs =
+                reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(sdl->pixels) + y * sdl->pitch);
             for (int x = 0; x < w; ++x)
                 for (int shift : {0, 8, 16}) {
-                    const int d = std::abs(int(theirs[x] >> shift & 255) - int(ours[std::size_t(y) * w + x] >> shift & 255));
+                    const int d =
+                        std::abs(int(theirs[x] >> shift & 255) - int(ours[std::size_t(y) * w + x] >> shift & 255));
                     most = std::max(most, d);
                     sum += d;
                 }

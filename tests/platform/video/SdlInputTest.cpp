@@ -16,13 +16,14 @@ struct GameKey {
 };
 
 constexpr GameKey kGameKeys[] = {
-    {SDL_SCANCODE_W, 'W'}, {SDL_SCANCODE_A, 'A'}, {SDL_SCANCODE_S, 'S'}, {SDL_SCANCODE_D, 'D'},
-    {SDL_SCANCODE_G, 'G'}, {SDL_SCANCODE_H, 'H'}, {SDL_SCANCODE_J, 'J'}, {SDL_SCANCODE_K, 'K'},
-    {SDL_SCANCODE_B, 'B'}, {SDL_SCANCODE_V, 'V'}, {SDL_SCANCODE_LEFT, VkLeft}, {SDL_SCANCODE_UP, VkUp},
-    {SDL_SCANCODE_RIGHT, VkRight}, {SDL_SCANCODE_DOWN, VkDown}, {SDL_SCANCODE_KP_1, VkNumpad1},
+    {SDL_SCANCODE_W, 'W'},          {SDL_SCANCODE_A, 'A'},          {SDL_SCANCODE_S, 'S'},
+    {SDL_SCANCODE_D, 'D'},          {SDL_SCANCODE_G, 'G'},          {SDL_SCANCODE_H, 'H'},
+    {SDL_SCANCODE_J, 'J'},          {SDL_SCANCODE_K, 'K'},          {SDL_SCANCODE_B, 'B'},
+    {SDL_SCANCODE_V, 'V'},          {SDL_SCANCODE_LEFT, VkLeft},    {SDL_SCANCODE_UP, VkUp},
+    {SDL_SCANCODE_RIGHT, VkRight},  {SDL_SCANCODE_DOWN, VkDown},    {SDL_SCANCODE_KP_1, VkNumpad1},
     {SDL_SCANCODE_KP_2, VkNumpad2}, {SDL_SCANCODE_KP_4, VkNumpad4}, {SDL_SCANCODE_KP_5, VkNumpad5},
-    {SDL_SCANCODE_KP_6, VkNumpad6}, {SDL_SCANCODE_KP_PLUS, VkAdd}, {SDL_SCANCODE_ESCAPE, VkEscape},
-    {SDL_SCANCODE_F1, VkF1}, {SDL_SCANCODE_F2, VkF2},
+    {SDL_SCANCODE_KP_6, VkNumpad6}, {SDL_SCANCODE_KP_PLUS, VkAdd},  {SDL_SCANCODE_ESCAPE, VkEscape},
+    {SDL_SCANCODE_F1, VkF1},        {SDL_SCANCODE_F2, VkF2},
 };
 
 TEST(SdlKeyboardTest, EveryKeyTheGameReadsSetsOnlyItsVirtualKey) {
@@ -62,10 +63,11 @@ protected:
     // Runs the loop for one pass: the events pushed, then the idle call closes.
     std::vector<std::uint16_t> DispatchedKeys(SdlApplication& app) {
         std::vector<std::uint16_t> keys;
-        app.Run([&](std::uint16_t key) { keys.push_back(key); }, [&] {
-            keys.push_back(0);
-            app.Close();
-        });
+        app.Run([&](std::uint16_t key) { keys.push_back(key); },
+                [&] {
+                    keys.push_back(0);
+                    app.Close();
+                });
         return keys;
     }
 };

@@ -56,7 +56,8 @@ std::vector<std::uint32_t> ReferenceStretch(const std::vector<std::uint32_t>& so
         const ReferenceTap r = rows[std::size_t(y)];
         for (int x = 0; x < tw; ++x) {
             const std::uint32_t upper = across(r.first, x);
-            target[std::size_t(y) * tw + x] = (r.weight ? ReferenceMix(upper, across(r.first + 1, x), r.weight) : upper) | 0xff000000u;
+            target[std::size_t(y) * tw + x] =
+                (r.weight ? ReferenceMix(upper, across(r.first + 1, x), r.weight) : upper) | 0xff000000u;
         }
     }
     return target;
@@ -93,25 +94,26 @@ TEST(LinearStretchTest, EveryPathGivesTheSamePictureAsBeforeAtEverySize) {
     const std::pair<int, int> sources[] = {{800, 600}, {13, 7}, {1, 1}, {2, 600}};
     const std::pair<int, int> targets[] = {{1024, 768}, {1920, 1080}, {1440, 1080}, {801, 601}, {1023, 767},
                                            {800, 600},  {397, 299},   {9, 2500},    {1, 1},     {3, 5}};
-    for (auto [sw, sh] : sources) for (bool repeats : {false, true}) {
-        std::vector<std::uint32_t> picture(std::size_t(sw) * sh);
-        Paint(picture, 7);
-        if (repeats) RepeatRows(picture, sw, 5);
-        for (auto [tw, th] : targets) {
-            const auto expected = ReferenceStretch(picture, sw, sh, tw, th);
-            for (auto path : PathsHere()) {
-                LinearStretch stretch;
-                ASSERT_TRUE(stretch.Use(path));
-                ASSERT_TRUE(stretch.Prepare(sw, sh, tw, th));
-                std::vector<std::uint32_t> ours(expected.size() + 8, 0x12345678u);  // past the end stays as it was
-                stretch.Run(picture.data(), sw * 4, ours.data(), tw * 4, {0, th});
-                ASSERT_EQ(std::vector<std::uint32_t>(ours.begin(), ours.begin() + long(expected.size())), expected)
-                    << sw << " x " << sh << " to " << tw << " x " << th << ", path " << int(path)
-                    << (repeats ? ", equal rows" : "");
-                EXPECT_EQ(ours.back(), 0x12345678u);
+    for (auto [sw, sh] : sources)
+        for (bool repeats : {false, true}) {
+            std::vector<std::uint32_t> picture(std::size_t(sw) * sh);
+            Paint(picture, 7);
+            if (repeats) RepeatRows(picture, sw, 5);
+            for (auto [tw, th] : targets) {
+                const auto expected = ReferenceStretch(picture, sw, sh, tw, th);
+                for (auto path : PathsHere()) {
+                    LinearStretch stretch;
+                    ASSERT_TRUE(stretch.Use(path));
+                    ASSERT_TRUE(stretch.Prepare(sw, sh, tw, th));
+                    std::vector<std::uint32_t> ours(expected.size() + 8, 0x12345678u);  // past the end stays as it was
+                    stretch.Run(picture.data(), sw * 4, ours.data(), tw * 4, {0, th});
+                    ASSERT_EQ(std::vector<std::uint32_t>(ours.begin(), ours.begin() + long(expected.size())), expected)
+                        << sw << " x " << sh << " to " << tw << " x " << th << ", path " << int(path)
+                        << (repeats ? ", equal rows" : "");
+                    EXPECT_EQ(ours.back(), 0x12345678u);
+                }
             }
         }
-    }
 }
 
 // As the window gets it: the whole picture once, then only the rows that
@@ -131,8 +133,16 @@ TEST(LinearStretchTest, AChangedBandRedrawsEveryRowItReachesFromTheNewPicture) {
             RepeatRows(picture, kW, 3);
             stretch.Run(picture.data(), kW * 4, ours.data(), tw * 4, {0, th});
             std::uint32_t seed = 2;
-            for (auto [top, bottom] : {std::pair{300, 301}, {300, 301}, {300, 301}, {0, 1}, {0, 1}, {599, 600},
-                                       {599, 600}, {599, 600}, {120, 333}, {120, 333}}) {
+            for (auto [top, bottom] : {std::pair{300, 301},
+                                       {300, 301},
+                                       {300, 301},
+                                       {0, 1},
+                                       {0, 1},
+                                       {599, 600},
+                                       {599, 600},
+                                       {599, 600},
+                                       {120, 333},
+                                       {120, 333}}) {
                 std::vector<std::uint32_t> band(std::size_t(kW) * (bottom - top));
                 Paint(band, ++seed);
                 if (seed % 3 == 1) RepeatRows(band, kW, seed);

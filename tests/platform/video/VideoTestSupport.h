@@ -12,8 +12,7 @@ namespace platform {
 
 inline void PrintTo(Color c, std::ostream* out) { *out << "(" << +c.r << ", " << +c.g << ", " << +c.b << ")"; }
 
-inline constexpr Color kBlack{0, 0, 0}, kWhite{255, 255, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0},
-    kBlue{0, 0, 255};
+inline constexpr Color kBlack{0, 0, 0}, kWhite{255, 255, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
 
 inline bool SetUpDisplay(Display& display) {
     return display.CreateDevice() && display.TakeFullScreen() && display.SetMode(800, 600, 8) &&

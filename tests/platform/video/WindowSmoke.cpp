@@ -98,22 +98,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     display.HideCursor();
-    const Paint paint{display.CreateBrush({0, 0, 0}),      display.CreateBrush({0, 0, 255}),
-                      display.CreateBrush({255, 0, 0}),    display.CreateBrush({0, 255, 0}),
-                      display.CreateBrush({255, 0, 255}),  display.CreatePen(6, {0, 0, 255}),
-                      display.CreatePen(6, {255, 0, 0}),   display.CreatePen(15, {0, 255, 0}),
-                      display.CreatePen(15, {255, 0, 255}), display.CreatePen(1, {0, 0, 255}),
-                      display.CreatePen(1, {0, 120, 0})};
+    const Paint paint{
+        display.CreateBrush({0, 0, 0}),    display.CreateBrush({0, 0, 255}),   display.CreateBrush({255, 0, 0}),
+        display.CreateBrush({0, 255, 0}),  display.CreateBrush({255, 0, 255}), display.CreatePen(6, {0, 0, 255}),
+        display.CreatePen(6, {255, 0, 0}), display.CreatePen(15, {0, 255, 0}), display.CreatePen(15, {255, 0, 255}),
+        display.CreatePen(1, {0, 0, 255}), display.CreatePen(1, {0, 120, 0})};
 
     int frames = 0;
-    video->application.Run([](std::uint16_t) {}, [&] {
-        if (Canvas* dc = display.TakeContext()) {
-            DrawFight(*dc, paint);
-            display.ReleaseContext();
-        }
-        display.Flip(0);
-        if (++frames == 10) video->application.Close();
-    });
+    video->application.Run([](std::uint16_t) {},
+                           [&] {
+                               if (Canvas* dc = display.TakeContext()) {
+                                   DrawFight(*dc, paint);
+                                   display.ReleaseContext();
+                               }
+                               display.Flip(0);
+                               if (++frames == 10) video->application.Close();
+                           });
 
     std::vector<std::uint8_t> rgb;
     int width = 0, height = 0;
