@@ -253,13 +253,12 @@ void BM_FirstBuffer(benchmark::State& state, Flood kind, bool underAChord) {
     static fluid_synth_t* synth = [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, Quiet, nullptr);
-        fluid_settings_t* settings = new_fluid_settings();
-        platform::ConfigureMusicSynth(settings);
-        fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-        fluid_synth_t* made = new_fluid_synth(settings);
-        fluid_synth_sfload(made, platform::kMusicSoundFont, 1);
-        return made;
+        return platform::NewMusicSynth(new_fluid_settings());
     }();
+    if (!synth) {
+        state.SkipWithError("no soundfont");
+        return;
+    }
     const std::vector<std::uint8_t> tune = FloodOf(kind, static_cast<std::size_t>(state.range(0)) << 10, underAChord);
     platform::PinTunePresets(synth, tune.data(), tune.size());
     std::int16_t out[2 * 1024];

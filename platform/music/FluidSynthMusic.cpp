@@ -60,16 +60,7 @@ public:
               fluid_set_log_function(FLUID_PANIC, LogSynthesiserError, nullptr);
               settings_ = new_fluid_settings();
               if (!settings_) return;
-              ConfigureMusicSynth(settings_);
-              // Only the samples of the instruments pinned for the tunes are read
-              // (the game's five: 30 MB of the soundfont's 148 MB).
-              fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-              fluid_synth_t* synth = new_fluid_synth(settings_);
-              if (synth && fluid_synth_sfload(synth, kMusicSoundFont, 1) == FLUID_FAILED) {
-                  delete_fluid_synth(synth);
-                  synth = nullptr;
-              }
-              synth_ = synth;
+              synth_ = NewMusicSynth(settings_);
           }) {}
     ~Synthesiser() {
         Ready();

@@ -25,6 +25,19 @@ void ConfigureMusicSynth(fluid_settings_t* settings) {
     fluid_settings_setnum(settings, "synth.gain", kMusicGain);
 }
 
+fluid_synth_t* NewMusicSynth(fluid_settings_t* settings) {
+    ConfigureMusicSynth(settings);
+    // Only the samples of the instruments pinned for the tunes are read
+    // (the game's five: 30 MB of the soundfont's 148 MB).
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    if (synth && fluid_synth_sfload(synth, kMusicSoundFont, 1) == FLUID_FAILED) {
+        delete_fluid_synth(synth);
+        return nullptr;
+    }
+    return synth;
+}
+
 float HearOpening(fluid_synth_t* synth, const std::vector<std::uint8_t>& tune, int plays, bool endless,
                   const std::function<bool()>& cancelled) {
     std::vector<float> opening;

@@ -25,6 +25,11 @@ inline constexpr double kMusicGain = 0.4;
 // Sets the synthesiser's rate and level for the music stream.
 void ConfigureMusicSynth(fluid_settings_t* settings);
 
+// The game's synthesiser on `settings` (configured here), holding the
+// soundfont with only the samples of pinned instruments read; null when it
+// cannot be made or the soundfont does not load.
+fluid_synth_t* NewMusicSynth(fluid_settings_t* settings);
+
 // The fade that ends a tune softly, in frames.
 struct MusicFade {
     int left = 0, length = 0;

@@ -17,11 +17,7 @@ inline fluid_synth_t* SoundFontSynth() {
     static fluid_synth_t* synth = [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, QuietSynthesiser, nullptr);
-        fluid_settings_t* settings = new_fluid_settings();
-        platform::ConfigureMusicSynth(settings);
-        fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-        fluid_synth_t* made = new_fluid_synth(settings);
-        return fluid_synth_sfload(made, platform::kMusicSoundFont, 1) == FLUID_FAILED ? nullptr : made;
+        return platform::NewMusicSynth(new_fluid_settings());
     }();
     return synth;
 }
